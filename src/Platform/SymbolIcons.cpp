@@ -1,0 +1,92 @@
+#include "Platform/SymbolIcons.h"
+
+#include <QAbstractButton>
+#include <QHash>
+
+namespace {
+
+// Symbol name -> freedesktop icon names, tried in order.
+const QHash<QString, QStringList>& iconNames()
+{
+    static const QHash<QString, QStringList> table = {
+        {QStringLiteral("announcement"), {QStringLiteral("mail-mark-important"), QStringLiteral("dialog-information")}},
+        {QStringLiteral("arrow.down"), {QStringLiteral("go-down"), QStringLiteral("arrow-down")}},
+        {QStringLiteral("arrow.up"), {QStringLiteral("go-up"), QStringLiteral("arrow-up")}},
+        {QStringLiteral("arrow.down.to.line.compact"), {QStringLiteral("go-bottom"), QStringLiteral("arrow-down-double")}},
+        {QStringLiteral("arrow.up.to.line.compact"), {QStringLiteral("go-top"), QStringLiteral("arrow-up-double")}},
+        {QStringLiteral("backward.end.fill"), {QStringLiteral("media-skip-backward")}},
+        {QStringLiteral("forward.end.fill"), {QStringLiteral("media-skip-forward")}},
+        {QStringLiteral("play.fill"), {QStringLiteral("media-playback-start")}},
+        {QStringLiteral("calendar.badge.plus"), {QStringLiteral("appointment-new"), QStringLiteral("x-office-calendar")}},
+        {QStringLiteral("chevron.down"), {QStringLiteral("pan-down-symbolic"), QStringLiteral("go-down")}},
+        {QStringLiteral("chevron.up"), {QStringLiteral("pan-up-symbolic"), QStringLiteral("go-up")}},
+        {QStringLiteral("circle.fill"), {QStringLiteral("media-record")}},
+        {QStringLiteral("doc.badge.plus"), {QStringLiteral("document-new")}},
+        {QStringLiteral("folder"), {QStringLiteral("document-open"), QStringLiteral("folder")}},
+        {QStringLiteral("folder.badge.plus"), {QStringLiteral("folder-new")}},
+        {QStringLiteral("folder.badge.minus"), {QStringLiteral("edit-delete"), QStringLiteral("list-remove")}},
+        {QStringLiteral("figure.walk.departure"), {QStringLiteral("system-log-out"), QStringLiteral("application-exit")}},
+        {QStringLiteral("hand.wave"), {QStringLiteral("face-smile"), QStringLiteral("emblem-favorite")}},
+        {QStringLiteral("megaphone"), {QStringLiteral("audio-volume-high"), QStringLiteral("dialog-information")}},
+        {QStringLiteral("mic"), {QStringLiteral("audio-input-microphone")}},
+        {QStringLiteral("music.note"), {QStringLiteral("audio-x-generic"), QStringLiteral("folder-music")}},
+        {QStringLiteral("music.note.list"), {QStringLiteral("media-playlist-append"), QStringLiteral("audio-x-generic")}},
+        {QStringLiteral("photo"), {QStringLiteral("image-x-generic"), QStringLiteral("insert-image")}},
+        {QStringLiteral("photo.on.rectangle"), {QStringLiteral("insert-image"), QStringLiteral("image-x-generic")}},
+        {QStringLiteral("play.rectangle.on.rectangle"), {QStringLiteral("video-display"), QStringLiteral("media-playback-start")}},
+        {QStringLiteral("play.square.stack"), {QStringLiteral("media-playlist-repeat"), QStringLiteral("media-playback-start")}},
+        {QStringLiteral("plus.rectangle.on.rectangle"), {QStringLiteral("list-add"), QStringLiteral("document-new")}},
+        {QStringLiteral("plus.square.on.square"), {QStringLiteral("edit-copy")}},
+        {QStringLiteral("rectangle"), {QStringLiteral("draw-rectangle"), QStringLiteral("media-playback-stop")}},
+        {QStringLiteral("rectangle.bottomthird.inset.filled"), {QStringLiteral("view-split-top-bottom"), QStringLiteral("insert-text")}},
+        {QStringLiteral("rectangle.inset.filled.and.person.filled"), {QStringLiteral("video-display"), QStringLiteral("user-desktop")}},
+        {QStringLiteral("rectangle.on.rectangle.slash"), {QStringLiteral("image-missing"), QStringLiteral("window-close")}},
+        {QStringLiteral("sparkles"), {QStringLiteral("starred"), QStringLiteral("emblem-favorite")}},
+        {QStringLiteral("square.and.arrow.down"), {QStringLiteral("document-save")}},
+        {QStringLiteral("text.alignleft"), {QStringLiteral("format-justify-left")}},
+        {QStringLiteral("text.aligncenter"), {QStringLiteral("format-justify-center")}},
+        {QStringLiteral("text.alignright"), {QStringLiteral("format-justify-right")}},
+        {QStringLiteral("text.book.closed"), {QStringLiteral("accessories-dictionary"), QStringLiteral("x-office-document")}},
+        {QStringLiteral("text.quote"), {QStringLiteral("format-text-blockquote"), QStringLiteral("insert-text")}},
+        {QStringLiteral("textformat"), {QStringLiteral("insert-text"), QStringLiteral("format-text-bold")}},
+        {QStringLiteral("trash"), {QStringLiteral("edit-delete"), QStringLiteral("user-trash")}},
+        {QStringLiteral("tv"), {QStringLiteral("video-display"), QStringLiteral("computer")}},
+        {QStringLiteral("eye"), {QStringLiteral("view-visible"), QStringLiteral("visibility")}},
+        {QStringLiteral("eye.slash"), {QStringLiteral("view-hidden"), QStringLiteral("visibility")}},
+        {QStringLiteral("lock"), {QStringLiteral("object-locked"), QStringLiteral("changes-prevent")}},
+        {QStringLiteral("lock.open"), {QStringLiteral("object-unlocked"), QStringLiteral("changes-allow")}},
+    };
+    return table;
+}
+
+// Without a desktop session Qt knows no icon theme; the Debian breeze theme stands in.
+void ensureIconTheme()
+{
+    static const bool done = [] {
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+QIcon symbolIcon(const QString& symbolName)
+{
+    ensureIconTheme();
+    for (const QString& name : iconNames().value(symbolName)) {
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
+    return QIcon();
+}
+
+void setSymbol(QAbstractButton* button, const QString& symbolName, const QString& fallbackText)
+{
+    const QIcon icon = symbolIcon(symbolName);
+    button->setIcon(icon);
+    if (icon.isNull() && button->text().isEmpty())
+        button->setText(fallbackText);
+}

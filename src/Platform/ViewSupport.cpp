@@ -1,0 +1,79 @@
+#include "Platform/ViewSupport.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+void setTextIfChanged(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setTextIfChanged(QPlainTextEdit* editor, const QString& text)
+{
+    if (editor->toPlainText() != text)
+        editor->setPlainText(text);
+}
+
+QFont systemFont(double pointSize, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont monospacedBodyFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+    return font;
+}
+
+static void setRoleColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    if (palette.color(role) == color && (role != QPalette::Window || widget->autoFillBackground()))
+        return;
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+void setBackgroundColor(QWidget* widget, const QColor& color)
+{
+    setRoleColor(widget, QPalette::Window, color);
+    widget->setAutoFillBackground(true);
+}
+
+void setForegroundColor(QWidget* widget, const QColor& color)
+{
+    setRoleColor(widget, QPalette::WindowText, color);
+    setRoleColor(widget, QPalette::Text, color);
+}
+
+QFrame* makeSeparatorLine(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+void setSeparatorColor(QFrame* line, const QColor& color)
+{
+    setBackgroundColor(line, color);
+}

@@ -1,1 +1,31 @@
 #pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Small helpers shared by the views.
+
+// Text setters that leave a widget alone when it already shows the text (keeps the cursor).
+void setTextIfChanged(QLineEdit* field, const QString& text);
+void setTextIfChanged(QLabel* label, const QString& text);
+void setTextIfChanged(QPlainTextEdit* editor, const QString& text);
+
+// The system font at a fixed point size and weight.
+QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal);
+// The body text style in the monospaced design.
+QFont monospacedBodyFont();
+
+// Solid background and foreground colours of a widget, set only when they differ.
+void setBackgroundColor(QWidget* widget, const QColor& color);
+void setForegroundColor(QWidget* widget, const QColor& color);
+
+// A 1-point line for panel edges.
+QFrame* makeSeparatorLine(Qt::Orientation orientation, QWidget* parent = nullptr);
+void setSeparatorColor(QFrame* line, const QColor& color);
