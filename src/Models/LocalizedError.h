@@ -21,3 +21,14 @@ public:
 private:
     QString m_message;
 };
+
+// A model value that cannot be written as JSON (a number that is not finite).
+class EncodingError : public LocalizedError
+{
+public:
+    explicit EncodingError(QString message) : m_message(std::move(message)) {}
+    QString localizedDescription() const override { return m_message; }
+
+private:
+    QString m_message;
+};

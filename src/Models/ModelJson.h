@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/LocalizedError.h"
 #include "Models/ProjectModels.h"
 
 #include <QJsonObject>

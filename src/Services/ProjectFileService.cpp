@@ -1,0 +1,156 @@
+#include "Services/ProjectFileService.h"
+
+#include "Models/LegacyDocument.h"
+#include "Models/ModelJson.h"
+#include "Services/ProjectNormalizer.h"
+#include "Services/SecurityScope.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QSaveFile>
+
+QString ProjectFileError::localizedDescription() const
+{
+    switch (m_case) {
+    case Case::unableToRead: return QStringLiteral("VorlaDeck could not read that file.");
+    case Case::unableToWrite: return QStringLiteral("VorlaDeck could not save the project.");
+    case Case::unsupportedFormat: return QStringLiteral("That file does not look like a VorlaDeck project.");
+    }
+    return {};
+}
+
+namespace ProjectFileService {
+
+namespace {
+
+// Reads a whole regular file; FIFOs, devices and folders are refused so that nothing blocks.
+std::optional<QByteArray> readRegularFile(const QUrl& url, QString* errorMessage)
+{
+    const QString path = url.toLocalFile();
+    if (!url.isLocalFile() || path.isEmpty()) {
+        *errorMessage = QStringLiteral("“%1” is not a local file.").arg(url.toDisplayString());
+        return std::nullopt;
+    }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *errorMessage = QStringLiteral("“%1” is not a file that can be read.").arg(info.fileName());
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorMessage = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *errorMessage = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<QJsonValue> parseJson(QByteArray bytes)
+{
+    // Editors on some systems start UTF-8 files with a byte order mark.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return QJsonValue(document.object());
+}
+
+QString mimeTypeForExtension(const QString& fileName)
+{
+    static const QString fallback = QStringLiteral("application/octet-stream");
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty())
+        return fallback;
+    // Only the extension decides, not the rest of the name ("x.tar.gz" is gzip data).
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault() || type.name().isEmpty())
+        return fallback;
+    return type.name();
+}
+
+} // namespace
+
+VorlaProject loadProject(const QUrl& url)
+{
+    const SecurityScope scope(url);
+    QString readError;
+    const std::optional<QByteArray> bytes = readRegularFile(url, &readError);
+    if (!bytes)
+        throw ProjectFileError(ProjectFileError::Case::unableToRead);
+
+    const std::optional<QJsonValue> json = parseJson(*bytes);
+    if (!json)
+        throw ProjectFileError(ProjectFileError::Case::unsupportedFormat);
+
+    try {
+        VorlaProject project;
+        ModelJson::fromJson(*json, project);
+        if (!project.serviceItems.isEmpty())
+            return ProjectNormalizer::normalized(project);
+    } catch (const DecodingError&) {
+        // Not the current layout: the legacy reader gets its turn.
+    }
+
+    LegacyVorlaDeckDocument legacy;
+    try {
+        ModelJson::fromJson(*json, legacy);
+    } catch (const DecodingError&) {
+        throw ProjectFileError(ProjectFileError::Case::unsupportedFormat);
+    }
+    return ProjectNormalizer::project(legacy);
+}
+
+void save(const VorlaProject& project, const QUrl& url)
+{
+    const SecurityScope scope(url);
+    const QByteArray bytes = encode(ProjectNormalizer::normalizedForSave(project));
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+        throw ProjectFileError(ProjectFileError::Case::unableToWrite);
+    QSaveFile file(url.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ProjectFileError(ProjectFileError::Case::unableToWrite);
+}
+
+SlideMedia media(const QUrl& url)
+{
+    const SecurityScope scope(url);
+    QString readError;
+    const std::optional<QByteArray> bytes = readRegularFile(url, &readError);
+    if (!bytes)
+        throw SystemError(readError);
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    const QString mimeType = mimeTypeForExtension(name);
+    const QString dataUrl =
+        QStringLiteral("data:") + mimeType + QStringLiteral(";base64,") + QString::fromLatin1(bytes->toBase64());
+    return {dataUrl, name, mimeType};
+}
+
+QByteArray encode(const VorlaProject& project)
+{
+    // QJsonObject keeps its keys sorted, so every level comes out in ascending key order.
+    QByteArray bytes = QJsonDocument(ModelJson::toJson(project)).toJson(QJsonDocument::Indented);
+    // Outside strings JSON text has no "/", so every one of them is inside a string.
+    bytes.replace("/", "\\/");
+    return bytes;
+}
+
+QString saveFileName(const QString& defaultName)
+{
+    static const QString suffix = QStringLiteral(".vorladeck");
+    return defaultName.endsWith(suffix) ? defaultName : defaultName + suffix;
+}
+
+QString projectOpenPanelTitle() { return QStringLiteral("Open VorlaDeck Project"); }
+QString imageOpenPanelTitle() { return QStringLiteral("Choose Image"); }
+QString projectSavePanelTitle() { return QStringLiteral("Save VorlaDeck Project"); }
+
+} // namespace ProjectFileService
