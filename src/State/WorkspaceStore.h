@@ -105,6 +105,9 @@ signals:
     void changed();
 
 private:
+    // Emits changed() when the outermost public call returns, so nested operations notify once.
+    class ChangeScope;
+
     std::optional<Slide> slide(const std::optional<QString>& id) const;
     std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
     void selectFirstSlide();
@@ -127,4 +130,5 @@ private:
     bool m_isSongImportPresented = false;
     std::optional<QString> m_errorMessage;
     UndoRedoStore m_undoStore;
+    int m_changeDepth = 0;
 };
