@@ -1,12 +1,744 @@
+#include "Services/ProjectTemplates.h"
+#include "State/WorkspaceStore.h"
+#include "Theme/AppAppearance.h"
+#include "Theme/VorlaTheme.h"
+#include "Views/DisplayOutputView.h"
+#include "Views/SlideRendererView.h"
+#include "Views/StageOutputView.h"
+#include "Windowing/WindowCoordinator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
-// Placeholder until this area's tests land.
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+using StoreSetup = std::function<void(WorkspaceStore&)>;
+Q_DECLARE_METATYPE(StoreSetup)
+Q_DECLARE_METATYPE(VorlaProject)
+Q_DECLARE_METATYPE(OutputMode)
+Q_DECLARE_METATYPE(AppAppearance)
+
+namespace {
+
+class NoFilePanels : public FilePanels
+{
+public:
+    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
+    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
+    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
+};
+
+// sections x perSection slides titled "Slide n" with the body "Body n", sections "Section 1", ...
+VorlaProject showProject(int sections, int perSection)
+{
+    VorlaProject project = ProjectTemplates::newBlankProject();
+    int number = 0;
+    for (int s = 0; s < sections; ++s) {
+        ServiceItem item{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), u"Section %1"_s.arg(s + 1),
+                         ServiceItemType::song, s, std::nullopt, {}};
+        for (int i = 0; i < perSection; ++i) {
+            ++number;
+            item.slides.append(
+                ProjectTemplates::slide(u"Slide %1"_s.arg(number), u"Body %1"_s.arg(number), i, u"centerLyric"_s));
+        }
+        project.serviceItems.append(item);
+    }
+    return project;
+}
+
+// One slide with its layers hidden, so the body stays as given, on a plain background.
+VorlaProject plainSlideProject(const QString& title, const QString& body, const QColor& background = Qt::red)
+{
+    VorlaProject project = showProject(1, 1);
+    Slide& slide = project.serviceItems[0].slides[0];
+    slide.title = title;
+    slide.body = body;
+    for (SlideElement& element : slide.design.elements)
+        element.visible = false;
+    slide.design.background.kind = SlideBackgroundKind::solid;
+    slide.design.background.solidColor = RGBAColor::fromColor(background);
+    return project;
+}
+
+QString slideIDAt(const WorkspaceStore& store, qsizetype position)
+{
+    return store.flattenedSlides().at(position).id();
+}
+
+StoreSetup goLiveAt(qsizetype position)
+{
+    return [position](WorkspaceStore& store) {
+        store.selectSlide(slideIDAt(store, position), true);
+        store.goLive();
+    };
+}
+
+template <typename T> T* child(const QWidget& parent, const QString& name)
+{
+    T* found = parent.findChild<T*>(name);
+    if (!found)
+        qFatal("missing child %s", qPrintable(name));
+    return found;
+}
+
+QString labelText(const QWidget& view, const QString& name)
+{
+    return child<QLabel>(view, name)->text();
+}
+
+QString previewTitle(const QWidget& view, const QString& name)
+{
+    const std::optional<Slide>& slide = child<SlideRendererView>(view, name)->slide();
+    return slide ? slide->title : u"<none>"_s;
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 8 && qGreen(pixel) < 8 && qBlue(pixel) < 8;
+}
+
+bool isNear(QRgb pixel, const QColor& color, int tolerance = 10)
+{
+    return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
+        && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+bool allBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (!isBlack(image.pixel(x, y)))
+                return false;
+    return true;
+}
+
+bool twoScreens()
+{
+    return QGuiApplication::screens().size() >= 2;
+}
+
+void deletePendingWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
 class Tst_output : public QObject
 {
     Q_OBJECT
+
 private slots:
-    void placeholder() {}
+    void cleanup();
+
+    void stageTexts_data();
+    void stageTexts();
+    void stageBadgeColour_data();
+    void stageBadgeColour();
+    void stageFollowsStore();
+    void stageLayoutSizes_data();
+    void stageLayoutSizes();
+    void clockText_data();
+    void clockText();
+    void clockRedrawsOnTick();
+
+    void displayModes_data();
+    void displayModes();
+    void holdingScreenKeepsItsSize_data();
+    void holdingScreenKeepsItsSize();
+
+    void displayWindowCoversItsScreen();
+    void stageWindowAtItsPlace();
+    void openTwiceFrontsTheWindow_data();
+    void openTwiceFrontsTheWindow();
+    void toggleOpensThenCloses_data();
+    void toggleOpensThenCloses();
+    void closedByHandIsForgotten_data();
+    void closedByHandIsForgotten();
+    void closeWithoutWindow();
+    void appearanceReachesWindowsAndApplication();
+    void coordinatorDeletesItsWindows();
+
+private:
+    NoFilePanels m_panels;
 };
+
+void Tst_output::cleanup()
+{
+    applyAppearance(AppAppearance::system);
+    deletePendingWindows();
+}
+
+void Tst_output::stageTexts_data()
+{
+    QTest::addColumn<VorlaProject>("project");
+    QTest::addColumn<StoreSetup>("setup");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("currentText");
+    QTest::addColumn<QString>("currentPreview");
+    QTest::addColumn<QString>("nextTitle");
+    QTest::addColumn<QString>("nextText");
+    QTest::addColumn<QString>("nextPreview");
+
+    const VorlaProject twelve = showProject(3, 4);
+    const StoreSetup nothing = [](WorkspaceStore&) {};
+    const StoreSetup thirdLive = goLiveAt(2);
+
+    QTest::newRow("project without slides")
+        << ProjectTemplates::newBlankProject() << nothing << u"LIVE"_s << u"No Section"_s << u"0 / 0"_s
+        << u"No live slide"_s << u"<none>"_s << QString() << u"No next slide"_s << u"<none>"_s;
+    QTest::newRow("first slide live at start")
+        << twelve << nothing << u"LIVE"_s << u"Section 1"_s << u"1 / 12"_s << u"Body 1"_s << u"Slide 1"_s
+        << u"Slide 1"_s << u"Body 2"_s << u"Slide 2"_s;
+    QTest::newRow("third of twelve")
+        << twelve << thirdLive << u"LIVE"_s << u"Section 1"_s << u"3 / 12"_s << u"Body 3"_s << u"Slide 3"_s
+        << u"Slide 3"_s << u"Body 4"_s << u"Slide 4"_s;
+    QTest::newRow("section of a later slide")
+        << twelve << goLiveAt(6) << u"LIVE"_s << u"Section 2"_s << u"7 / 12"_s << u"Body 7"_s << u"Slide 7"_s
+        << u"Slide 7"_s << u"Body 8"_s << u"Slide 8"_s;
+    QTest::newRow("blackout keeps header and next panel")
+        << twelve
+        << StoreSetup([thirdLive](WorkspaceStore& store) {
+               thirdLive(store);
+               store.toggleBlackout();
+           })
+        << u"BLACKOUT"_s << u"Section 1"_s << u"3 / 12"_s << u"BLACKOUT"_s << u"<none>"_s << u"Slide 3"_s
+        << u"Body 4"_s << u"Slide 4"_s;
+    QTest::newRow("logo")
+        << twelve
+        << StoreSetup([thirdLive](WorkspaceStore& store) {
+               thirdLive(store);
+               store.toggleLogo();
+           })
+        << u"LOGO"_s << u"Section 1"_s << u"3 / 12"_s << u"LOGO / HOLDING"_s << u"<none>"_s << u"Slide 3"_s
+        << u"Body 4"_s << u"Slide 4"_s;
+    QTest::newRow("last slide has no next, title still names the queue")
+        << twelve
+        << StoreSetup([](WorkspaceStore& store) {
+               goLiveAt(11)(store);
+               store.queueSlide(slideIDAt(store, 0));
+           })
+        << u"LIVE"_s << u"Section 3"_s << u"12 / 12"_s << u"Body 12"_s << u"Slide 12"_s << u"Slide 1"_s
+        << u"No next slide"_s << u"<none>"_s;
+    QTest::newRow("nothing queued leaves the title empty")
+        << twelve << StoreSetup([](WorkspaceStore& store) { store.queueSlide(std::nullopt); }) << u"LIVE"_s
+        << u"Section 1"_s << u"1 / 12"_s << u"Body 1"_s << u"Slide 1"_s << QString() << u"Body 2"_s << u"Slide 2"_s;
+    QTest::newRow("live id naming no slide")
+        << twelve
+        << StoreSetup([](WorkspaceStore& store) {
+               store.queueSlide(u"00000000-0000-0000-0000-000000000000"_s);
+               store.goLive();
+           })
+        << u"LIVE"_s << u"No Section"_s << u"0 / 12"_s << u"No live slide"_s << u"<none>"_s << QString()
+        << u"Body 1"_s << u"Slide 1"_s;
+    QTest::newRow("empty body shows the title")
+        << plainSlideProject(u"Welcome"_s, QString()) << nothing << u"LIVE"_s << u"Section 1"_s << u"1 / 1"_s
+        << u"Welcome"_s << u"Welcome"_s << u"Welcome"_s << u"No next slide"_s << u"<none>"_s;
+    QTest::newRow("empty body and title show nothing")
+        << plainSlideProject(QString(), QString()) << nothing << u"LIVE"_s << u"Section 1"_s << u"1 / 1"_s
+        << QString() << QString() << QString() << u"No next slide"_s << u"<none>"_s;
+    QTest::newRow("blank body is shown as it is")
+        << plainSlideProject(u"Welcome"_s, u"   "_s) << nothing << u"LIVE"_s << u"Section 1"_s << u"1 / 1"_s
+        << u"   "_s << u"Welcome"_s << u"Welcome"_s << u"No next slide"_s << u"<none>"_s;
+}
+
+void Tst_output::stageTexts()
+{
+    QFETCH(VorlaProject, project);
+    QFETCH(StoreSetup, setup);
+
+    WorkspaceStore store(project, m_panels);
+    StageOutputView view(store);
+    setup(store);
+
+    QTEST(labelText(view, u"stageBadge"_s), "badge");
+    QTEST(labelText(view, u"stageSectionTitle"_s), "section");
+    QTEST(labelText(view, u"stageSlideCount"_s), "position");
+    QTEST(labelText(view, u"stageCurrentText"_s), "currentText");
+    QTEST(previewTitle(view, u"stageCurrentPreview"_s), "currentPreview");
+    QTEST(labelText(view, u"stageNextTitle"_s), "nextTitle");
+    QTEST(labelText(view, u"stageNextText"_s), "nextText");
+    QTEST(previewTitle(view, u"stageNextPreview"_s), "nextPreview");
+    QCOMPARE(labelText(view, u"stageCurrentHeading"_s), u"CURRENT"_s);
+    QCOMPARE(labelText(view, u"stageNextHeading"_s), u"NEXT"_s);
+}
+
+void Tst_output::stageBadgeColour_data()
+{
+    QTest::addColumn<OutputMode>("mode");
+    QTest::addColumn<AppAppearance>("appearance");
+    for (const AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+        const QByteArray scheme = rawValue(appearance).toUtf8();
+        QTest::newRow("live " + scheme) << OutputMode::live << appearance;
+        QTest::newRow("blackout " + scheme) << OutputMode::blackout << appearance;
+        QTest::newRow("logo " + scheme) << OutputMode::logo << appearance;
+    }
+}
+
+void Tst_output::stageBadgeColour()
+{
+    QFETCH(OutputMode, mode);
+    QFETCH(AppAppearance, appearance);
+
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    StageOutputView view(store);
+    applyAppearance(&view, appearance);
+    if (mode == OutputMode::blackout)
+        store.toggleBlackout();
+    else if (mode == OutputMode::logo)
+        store.toggleLogo();
+
+    const VorlaTheme& theme = VorlaTheme::current(*colorScheme(appearance));
+    const QColor expected = mode == OutputMode::live ? theme.live
+                          : mode == OutputMode::blackout ? theme.blackout
+                                                         : theme.accent;
+    view.resize(1180, 720);
+    const QImage image = view.grab().toImage();
+    const QLabel* badge = child<QLabel>(view, u"stageBadge"_s);
+    // Inside the left padding, clear of the text and the rounded corners.
+    QVERIFY(isNear(image.pixel(badge->mapTo(&view, QPoint(4, badge->height() / 2))), expected, 2));
+    QVERIFY(isNear(image.pixel(1, image.height() - 2), theme.panelBackground, 2));
+    QVERIFY(isNear(image.pixel(image.width() - 2, image.height() - 2), theme.panelSecondaryBackground, 2));
+}
+
+void Tst_output::stageFollowsStore()
+{
+    WorkspaceStore store(showProject(3, 4), m_panels);
+    StageOutputView view(store);
+    QCOMPARE(labelText(view, u"stageSlideCount"_s), u"1 / 12"_s);
+
+    store.nextLive();
+    QCOMPARE(labelText(view, u"stageSlideCount"_s), u"2 / 12"_s);
+    QCOMPARE(labelText(view, u"stageCurrentText"_s), u"Body 2"_s);
+    QCOMPARE(previewTitle(view, u"stageNextPreview"_s), u"Slide 3"_s);
+
+    store.toggleBlackout();
+    QCOMPARE(labelText(view, u"stageCurrentText"_s), u"BLACKOUT"_s);
+    store.toggleBlackout();
+    QCOMPARE(labelText(view, u"stageCurrentText"_s), u"Body 2"_s);
+    QCOMPARE(previewTitle(view, u"stageCurrentPreview"_s), u"Slide 2"_s);
+}
+
+void Tst_output::stageLayoutSizes_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("minimum size") << QSize(900, 540);
+    QTest::newRow("default size") << QSize(1180, 720);
+    QTest::newRow("full screen") << QSize(1920, 1080);
+}
+
+void Tst_output::stageLayoutSizes()
+{
+    QFETCH(QSize, windowSize);
+
+    WorkspaceStore store(showProject(3, 4), m_panels);
+    StageOutputView view(store);
+    view.resize(windowSize);
+    view.grab();
+
+    const QWidget* nextPanel = child<QWidget>(view, u"stageNextPanel"_s);
+    const QWidget* currentPanel = child<QWidget>(view, u"stageCurrentPanel"_s);
+    QCOMPARE(nextPanel->width(), 390);
+    QCOMPARE(currentPanel->width(), windowSize.width() - 390);
+    QCOMPARE(nextPanel->geometry().right(), windowSize.width() - 1);
+
+    const QWidget* nextPreview = child<QWidget>(view, u"stageNextPreview"_s);
+    QCOMPARE(nextPreview->size(), QSize(354, 185));
+
+    // The current preview and text share the column evenly, the preview never below 230.
+    const QWidget* currentPreview = child<QWidget>(view, u"stageCurrentPreview"_s);
+    const QWidget* currentText = child<QWidget>(view, u"stageCurrentText"_s);
+    QCOMPARE(currentPreview->width(), windowSize.width() - 390 - 36);
+    QVERIFY(currentPreview->height() >= 230);
+    if (currentText->height() >= 230)
+        QVERIFY(qAbs(currentPreview->height() - currentText->height()) <= 1);
+}
+
+void Tst_output::clockText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("12-hour evening") << QLocale(QLocale::English, QLocale::UnitedStates) << QTime(21, 5, 7)
+                                     << u"9:05:07 PM"_s;
+    QTest::newRow("12-hour next second") << QLocale(QLocale::English, QLocale::UnitedStates) << QTime(21, 5, 8)
+                                         << u"9:05:08 PM"_s;
+    QTest::newRow("12-hour morning") << QLocale(QLocale::English, QLocale::UnitedStates) << QTime(9, 0, 59)
+                                     << u"9:00:59 AM"_s;
+    QTest::newRow("24-hour") << QLocale(QLocale::German, QLocale::Germany) << QTime(21, 5, 7) << u"21:05:07"_s;
+    QTest::newRow("24-hour next second") << QLocale(QLocale::German, QLocale::Germany) << QTime(21, 5, 8)
+                                         << u"21:05:08"_s;
+}
+
+void Tst_output::clockText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+
+    QString shown = StageOutputView::clockText(time, locale);
+    // Locales may put a narrow or no-break space before the day-period marker.
+    shown.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    QCOMPARE(shown, expected);
+}
+
+void Tst_output::clockRedrawsOnTick()
+{
+    WorkspaceStore store(showProject(1, 1), m_panels);
+    StageOutputView view(store);
+
+    QList<QTimer*> clockTimers;
+    for (QTimer* timer : view.findChildren<QTimer*>())
+        if (timer->isActive() && timer->interval() == 1000 && !timer->isSingleShot())
+            clockTimers.append(timer);
+    QCOMPARE(clockTimers.size(), 1);
+
+    QLabel* clock = child<QLabel>(view, u"stageClock"_s);
+    clock->setText(QString());
+    const QString before = StageOutputView::clockText(QTime::currentTime(), QLocale());
+    view.updateClock();
+    const QString after = StageOutputView::clockText(QTime::currentTime(), QLocale());
+    QVERIFY2(clock->text() == before || clock->text() == after, qPrintable(clock->text()));
+}
+
+void Tst_output::displayModes_data()
+{
+    QTest::addColumn<VorlaProject>("project");
+    QTest::addColumn<OutputMode>("mode");
+
+    const VorlaProject red = plainSlideProject(u"Red"_s, u"Red"_s, Qt::red);
+    QTest::newRow("live slide letterboxed") << red << OutputMode::live;
+    QTest::newRow("blackout") << red << OutputMode::blackout;
+    QTest::newRow("logo") << red << OutputMode::logo;
+    QTest::newRow("live without a live slide") << ProjectTemplates::newBlankProject() << OutputMode::live;
+}
+
+void Tst_output::displayModes()
+{
+    QFETCH(VorlaProject, project);
+    QFETCH(OutputMode, mode);
+
+    WorkspaceStore store(project, m_panels);
+    DisplayOutputView view(store);
+    // Starts in live mode and must follow the store's switch without being rebuilt.
+    view.resize(1600, 1000);
+    view.grab();
+    if (mode == OutputMode::blackout)
+        store.toggleBlackout();
+    else if (mode == OutputMode::logo)
+        store.toggleLogo();
+    const QImage image = view.grab().toImage();
+    QCOMPARE(image.size(), QSize(1600, 1000));
+
+    const bool hasLiveSlide = store.liveSlide().has_value();
+    if (mode == OutputMode::live && hasLiveSlide) {
+        // 16:9 in 16:10: black bars of 50 above and below, the slide between.
+        QVERIFY(isBlack(image.pixel(800, 20)));
+        QVERIFY(isBlack(image.pixel(800, 980)));
+        QVERIFY(!isBlack(image.pixel(800, 500)));
+        QVERIFY(!isBlack(image.pixel(5, 60)));
+        // Exactly the renderer's picture of the live slide.
+        const QImage rendered = SlideRendererView::render(store.liveSlide(), image.size()).convertToFormat(image.format());
+        for (const QPoint point : {QPoint(800, 500), QPoint(5, 60), QPoint(1595, 940), QPoint(800, 49), QPoint(800, 50)})
+            QCOMPARE(image.pixel(point), rendered.pixel(point));
+        QCOMPARE(child<SlideRendererView>(view, u"displayRenderer"_s)->slide(), store.liveSlide());
+    } else if (mode == OutputMode::logo) {
+        QVERIFY(isBlack(image.pixel(5, 5)));
+        QVERIFY(isBlack(image.pixel(1595, 995)));
+        bool hasGold = false;
+        for (int y = 0; y < image.height() && !hasGold; ++y)
+            hasGold = isNear(image.pixel(800, y), HoldingScreenView::gold());
+        QVERIFY(hasGold);
+    } else {
+        QVERIFY(allBlack(image));
+    }
+}
+
+void Tst_output::holdingScreenKeepsItsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("projector") << QSize(1280, 720);
+    QTest::newRow("full hd") << QSize(1920, 1080);
+    QTest::newRow("small") << QSize(640, 400);
+}
+
+void Tst_output::holdingScreenKeepsItsSize()
+{
+    QFETCH(QSize, size);
+
+    HoldingScreenView view;
+    view.resize(size);
+    const QImage image = view.grab().toImage();
+    const QColor gold = HoldingScreenView::gold();
+    const int centre = size.width() / 2;
+
+    // The bar: rows that are gold across 360 points and black just beyond.
+    int barRows = 0;
+    int firstBarRow = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (isNear(image.pixel(centre - 179, y), gold, 2) && isNear(image.pixel(centre + 178, y), gold, 2)
+            && isBlack(image.pixel(centre - 182, y)) && isBlack(image.pixel(centre + 181, y))) {
+            if (firstBarRow < 0)
+                firstBarRow = y;
+            ++barRows;
+        }
+    }
+    QCOMPARE(barRows, 6);
+
+    // The name lies above the bar, centred; its glyph height does not follow the window.
+    int nameTop = -1, nameBottom = -1;
+    for (int y = 0; y < firstBarRow; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isNear(image.pixel(x, y), gold, 60)) {
+                if (nameTop < 0)
+                    nameTop = y;
+                nameBottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(nameTop >= 0);
+    const int glyphHeight = nameBottom - nameTop;
+    QVERIFY2(glyphHeight > 40 && glyphHeight < 90, qPrintable(QString::number(glyphHeight)));
+    QVERIFY(firstBarRow - nameBottom > 18);
+    // Centred vertically: the bar sits a little below the middle, the blank line under it.
+    QVERIFY(qAbs((nameTop + firstBarRow) / 2 - size.height() / 2) < 80);
+    QVERIFY(isBlack(image.pixel(2, 2)));
+}
+
+void Tst_output::displayWindowCoversItsScreen()
+{
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    coordinator.openDisplayWindow(store, AppAppearance::system);
+
+    QWidget* window = coordinator.displayWindow();
+    QVERIFY(window);
+    QVERIFY(coordinator.isDisplayWindowOpen());
+    QVERIFY(window->isWindow());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), u"VorlaDeck Display"_s);
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The operator's window keeps the keyboard.
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(!window->isFullScreen());
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(qobject_cast<DisplayOutputView*>(window));
+
+    if (twoScreens()) {
+        QCOMPARE(window->geometry(), QRect(1920, 0, 1280, 720));
+        QCOMPARE(window->screen()->name(), u"2-projector"_s);
+    } else {
+        QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    }
+}
+
+void Tst_output::stageWindowAtItsPlace()
+{
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    coordinator.openStageWindow(store, AppAppearance::system);
+
+    QWidget* window = coordinator.stageWindow();
+    QVERIFY(window);
+    QVERIFY(coordinator.isStageWindowOpen());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), u"VorlaDeck Stage"_s);
+    QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->size(), QSize(1180, 720));
+    QCOMPARE(window->minimumSize(), QSize(900, 540));
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(qobject_cast<StageOutputView*>(window));
+
+    // 180 from the left and 160 above the bottom of the primary screen.
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(window->geometry().x(), primary.x() + 180);
+    if (twoScreens())
+        QCOMPARE(window->geometry(), QRect(180, 1080 - 160 - 720, 1180, 720));
+    else
+        QCOMPARE(window->geometry().y(), std::max(primary.bottom() + 1 - 160 - 720, primary.top()));
+}
+
+void Tst_output::openTwiceFrontsTheWindow_data()
+{
+    QTest::addColumn<bool>("display");
+    QTest::newRow("display") << true;
+    QTest::newRow("stage") << false;
+}
+
+void Tst_output::openTwiceFrontsTheWindow()
+{
+    QFETCH(bool, display);
+
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    auto open = [&] {
+        if (display)
+            coordinator.openDisplayWindow(store, AppAppearance::system);
+        else
+            coordinator.openStageWindow(store, AppAppearance::system);
+    };
+    auto window = [&] { return display ? coordinator.displayWindow() : coordinator.stageWindow(); };
+
+    open();
+    QPointer<QWidget> first = window();
+    window()->hide();
+    open();
+    QCOMPARE(window(), first.data());
+    QVERIFY(first->isVisible());
+    QCOMPARE(display ? coordinator.isDisplayWindowOpen() : coordinator.isStageWindowOpen(), true);
+    QCOMPARE(changes.count(), 2);
+
+    const QString title = display ? u"VorlaDeck Display"_s : u"VorlaDeck Stage"_s;
+    int windowsWithTitle = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        windowsWithTitle += widget->windowTitle() == title ? 1 : 0;
+    QCOMPARE(windowsWithTitle, 1);
+}
+
+void Tst_output::toggleOpensThenCloses_data()
+{
+    openTwiceFrontsTheWindow_data();
+}
+
+void Tst_output::toggleOpensThenCloses()
+{
+    QFETCH(bool, display);
+
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    auto toggle = [&] {
+        if (display)
+            coordinator.toggleDisplayWindow(store, AppAppearance::system);
+        else
+            coordinator.toggleStageWindow(store, AppAppearance::system);
+    };
+    auto isOpen = [&] { return display ? coordinator.isDisplayWindowOpen() : coordinator.isStageWindowOpen(); };
+    auto window = [&] { return display ? coordinator.displayWindow() : coordinator.stageWindow(); };
+
+    toggle();
+    QVERIFY(isOpen());
+    QPointer<QWidget> opened = window();
+    QVERIFY(opened);
+    QCOMPARE(changes.count(), 1);
+
+    toggle();
+    QVERIFY(!isOpen());
+    QVERIFY(!window());
+    QVERIFY(opened.isNull() || !opened->isVisible());
+    QCOMPARE(changes.count(), 2);
+    deletePendingWindows();
+    QVERIFY(opened.isNull());
+    QCOMPARE(changes.count(), 2);
+
+    // The other window is not touched.
+    QVERIFY(!(display ? coordinator.isStageWindowOpen() : coordinator.isDisplayWindowOpen()));
+}
+
+void Tst_output::closedByHandIsForgotten_data()
+{
+    openTwiceFrontsTheWindow_data();
+}
+
+void Tst_output::closedByHandIsForgotten()
+{
+    QFETCH(bool, display);
+
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    auto open = [&] {
+        if (display)
+            coordinator.openDisplayWindow(store, AppAppearance::system);
+        else
+            coordinator.openStageWindow(store, AppAppearance::system);
+    };
+    auto isOpen = [&] { return display ? coordinator.isDisplayWindowOpen() : coordinator.isStageWindowOpen(); };
+    auto window = [&] { return display ? coordinator.displayWindow() : coordinator.stageWindow(); };
+
+    open();
+    QPointer<QWidget> first = window();
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    QVERIFY(first->close());
+    QVERIFY(!isOpen());
+    QVERIFY(!window());
+    QCOMPARE(changes.count(), 1);
+    deletePendingWindows();
+    QVERIFY(first.isNull());
+    QCOMPARE(changes.count(), 1);
+
+    open();
+    QVERIFY(isOpen());
+    QVERIFY(window());
+    QVERIFY(window()->isVisible());
+}
+
+void Tst_output::closeWithoutWindow()
+{
+    WindowCoordinator coordinator;
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    coordinator.closeDisplayWindow();
+    coordinator.closeStageWindow();
+    QVERIFY(!coordinator.isDisplayWindowOpen());
+    QVERIFY(!coordinator.isStageWindowOpen());
+    QCOMPARE(changes.count(), 2);
+}
+
+void Tst_output::appearanceReachesWindowsAndApplication()
+{
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    WindowCoordinator coordinator;
+    coordinator.openDisplayWindow(store, AppAppearance::light);
+    coordinator.openStageWindow(store, AppAppearance::light);
+    QCOMPARE(effectiveColorScheme(coordinator.stageWindow()), ColorScheme::light);
+
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    coordinator.updateAppearance(AppAppearance::dark);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(effectiveColorScheme(coordinator.stageWindow()), ColorScheme::dark);
+    QCOMPARE(effectiveColorScheme(coordinator.displayWindow()), ColorScheme::dark);
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightnessF() < 0.5);
+
+    // The Stage content recolours with the window.
+    const QImage dark = coordinator.stageWindow()->grab().toImage();
+    QVERIFY(isNear(dark.pixel(1, dark.height() - 2), VorlaTheme::dark().panelBackground, 2));
+
+    // A window opened later starts with the appearance given to its open.
+    coordinator.closeStageWindow();
+    coordinator.openStageWindow(store, AppAppearance::light);
+    QCOMPARE(effectiveColorScheme(coordinator.stageWindow()), ColorScheme::light);
+    const QImage light = coordinator.stageWindow()->grab().toImage();
+    QVERIFY(isNear(light.pixel(1, light.height() - 2), VorlaTheme::light().panelBackground, 2));
+}
+
+void Tst_output::coordinatorDeletesItsWindows()
+{
+    WorkspaceStore store(showProject(1, 2), m_panels);
+    QPointer<QWidget> display;
+    QPointer<QWidget> stage;
+    {
+        WindowCoordinator coordinator;
+        coordinator.openDisplayWindow(store, AppAppearance::system);
+        coordinator.openStageWindow(store, AppAppearance::system);
+        display = coordinator.displayWindow();
+        stage = coordinator.stageWindow();
+        QVERIFY(display && stage);
+    }
+    QVERIFY(display.isNull());
+    QVERIFY(stage.isNull());
+}
 
 QTEST_MAIN(Tst_output)
 #include "tst_output.moc"

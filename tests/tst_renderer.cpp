@@ -1,12 +1,562 @@
+#include "Platform/FontSubstitutes.h"
+#include "Theme/VorlaTheme.h"
+#include "Views/ElementRenderViews.h"
+#include "Views/SlideRendererView.h"
+#include "Views/VorlaImageLoader.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
-// Placeholder until this area's tests land.
-class Tst_renderer : public QObject
+#include <sys/stat.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+RGBAColor rgb(int r, int g, int b, double alpha = 1)
+{
+    return {r / 255.0, g / 255.0, b / 255.0, alpha};
+}
+
+SlideBackground solid(RGBAColor color)
+{
+    return {SlideBackgroundKind::solid, color, std::nullopt, std::nullopt, std::nullopt, 0, 0};
+}
+
+Slide slideWith(SlideBackground background, QList<SlideElement> elements = {})
+{
+    Slide slide;
+    slide.id = u"S"_s;
+    slide.design.background = std::move(background);
+    slide.design.elements = std::move(elements);
+    return slide;
+}
+
+SlideElement shape(const QString& id, CanvasFrame frame, RGBAColor fill, qint64 z = 0,
+                   ShapeKind kind = ShapeKind::rectangle)
+{
+    SlideElement element;
+    element.id = id;
+    element.kind = SlideElementKind::shape;
+    element.frame = frame;
+    element.zIndex = z;
+    element.shape = ShapeProperties{kind, fill, std::nullopt, 0, 0};
+    return element;
+}
+
+SlideElement textElement(const QString& text, CanvasFrame frame)
+{
+    SlideElement element;
+    element.id = u"T"_s;
+    element.kind = SlideElementKind::text;
+    element.frame = frame;
+    element.text = TextElementProperties{text, u"Avenir Next"_s, 120, TextFontWeight::bold, rgb(255, 255, 255),
+                                         TextAlignmentValue::center, 1, 0, false, std::nullopt, std::nullopt,
+                                         std::nullopt, 0};
+    return element;
+}
+
+QString pngDataUrl(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return u"data:image/png;base64,"_s + QString::fromLatin1(bytes.toBase64());
+}
+
+QImage filled(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Channel-wise closeness; antialiasing and gradient dithering differ by a level or two.
+bool near(QRgb actual, QColor expected, int tolerance = 3)
+{
+    return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
+        && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
+}
+
+#define QVERIFY_PIXEL(image, x, y, color)                                                                       \
+    QVERIFY2(near((image).pixel((x), (y)), (color)),                                                             \
+             qPrintable(u"pixel (%1, %2) is %3, expected %4"_s.arg(x).arg(y)                                     \
+                            .arg(QColor((image).pixel((x), (y))).name(), QColor(color).name())))
+
+const QColor black(0, 0, 0);
+const QColor white(255, 255, 255);
+
+} // namespace
+
+class TstRenderer : public QObject
 {
     Q_OBJECT
+
 private slots:
-    void placeholder() {}
+    void initTestCase() { registerFontSubstitutes(); }
+
+    void fittedRect_data()
+    {
+        QTest::addColumn<QSizeF>("container");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("square box, bars above and below") << QSizeF(1000, 1000) << QRectF(0, 218.75, 1000, 562.5);
+        QTest::newRow("wide box, height-limited") << QSizeF(2000, 500) << QRectF(2000 / 2.0 - 500 * 16 / 18.0, 0, 1000 * 16 / 18.0, 500);
+        QTest::newRow("exact ratio is width-limited") << QSizeF(1600, 900) << QRectF(0, 0, 1600, 900);
+        QTest::newRow("zero width") << QSizeF(0, 500) << QRectF();
+        QTest::newRow("negative height") << QSizeF(500, -1) << QRectF();
+    }
+
+    void fittedRect()
+    {
+        QFETCH(QSizeF, container);
+        QFETCH(QRectF, expected);
+        const QRectF fitted = SlideRendererView::fittedRect(container, 1920.0 / 1080.0);
+        QCOMPARE(fitted.isNull(), expected.isNull());
+        QVERIFY(qAbs(fitted.x() - expected.x()) < 0.01);
+        QVERIFY(qAbs(fitted.y() - expected.y()) < 0.01);
+        QVERIFY(qAbs(fitted.width() - expected.width()) < 0.01);
+        QVERIFY(qAbs(fitted.height() - expected.height()) < 0.01);
+    }
+
+    void letterboxBarsAreBlack()
+    {
+        const Slide slide = slideWith(solid(rgb(255, 255, 255)));
+        const QImage square = SlideRendererView::render(slide, QSize(1000, 1000));
+        QVERIFY_PIXEL(square, 500, 100, black);
+        QVERIFY_PIXEL(square, 500, 220, white);
+        QVERIFY_PIXEL(square, 500, 779, white);
+        QVERIFY_PIXEL(square, 500, 900, black);
+        const QImage wide = SlideRendererView::render(slide, QSize(2000, 500));
+        QVERIFY_PIXEL(wide, 500, 250, black);
+        QVERIFY_PIXEL(wide, 560, 250, white);
+        QVERIFY_PIXEL(wide, 1440, 250, white);
+        QVERIFY_PIXEL(wide, 1500, 250, black);
+    }
+
+    void nothingToDrawGivesBlack_data()
+    {
+        QTest::addColumn<std::optional<Slide>>("slide");
+        QTest::newRow("no slide") << std::optional<Slide>();
+        Slide empty = slideWith(solid(rgb(255, 255, 255)));
+        empty.design.canvasSize = {0, 0};
+        QTest::newRow("canvas without area") << std::optional<Slide>(empty);
+    }
+
+    void nothingToDrawGivesBlack()
+    {
+        QFETCH(std::optional<Slide>, slide);
+        const QImage image = SlideRendererView::render(slide, QSize(320, 180));
+        for (const QPoint point : {QPoint(0, 0), QPoint(160, 90), QPoint(319, 179)})
+            QVERIFY_PIXEL(image, point.x(), point.y(), black);
+    }
+
+    void translucentSolidShowsBackdrop()
+    {
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(255, 255, 255, 0.5))), QSize(192, 108));
+        QVERIFY_PIXEL(image, 96, 54, QColor(128, 128, 128));
+    }
+
+    void gradientEnds_data()
+    {
+        QTest::addColumn<GradientDirection>("direction");
+        QTest::addColumn<QPoint>("startPoint");
+        QTest::addColumn<QPoint>("endPoint");
+        QTest::newRow("vertical") << GradientDirection::vertical << QPoint(96, 0) << QPoint(96, 107);
+        QTest::newRow("horizontal") << GradientDirection::horizontal << QPoint(0, 54) << QPoint(191, 54);
+        QTest::newRow("diagonal") << GradientDirection::diagonal << QPoint(0, 0) << QPoint(191, 107);
+    }
+
+    void gradientEnds()
+    {
+        QFETCH(GradientDirection, direction);
+        QFETCH(QPoint, startPoint);
+        QFETCH(QPoint, endPoint);
+        SlideBackground background = solid(rgb(0, 255, 0));
+        background.kind = SlideBackgroundKind::gradient;
+        background.gradient = GradientBackground{rgb(255, 0, 0), rgb(0, 0, 255), direction};
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(192, 108));
+        QVERIFY_PIXEL(image, startPoint.x(), startPoint.y(), QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, endPoint.x(), endPoint.y(), QColor(0, 0, 255));
+    }
+
+    void radialGradientGlowsWithEndColour()
+    {
+        SlideBackground background = solid(rgb(0, 255, 0));
+        background.kind = SlideBackgroundKind::gradient;
+        background.gradient = GradientBackground{RGBAColor::fromHex(u"#111723"_s), RGBAColor::fromHex(u"#2b2114"_s),
+                                                 GradientDirection::radialHint};
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(480, 270));
+        QVERIFY_PIXEL(image, 240, 135, colorFromHex(u"#2b2114"_s));
+        QVERIFY_PIXEL(image, 0, 0, colorFromHex(u"#111723"_s));
+        QVERIFY_PIXEL(image, 479, 269, colorFromHex(u"#111723"_s));
+    }
+
+    void gradientWithoutRecordDrawsSolid()
+    {
+        SlideBackground background = solid(rgb(10, 200, 30));
+        background.kind = SlideBackgroundKind::gradient;
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(192, 108));
+        QVERIFY_PIXEL(image, 96, 54, QColor(10, 200, 30));
+    }
+
+    void imageBackground_data()
+    {
+        const QString valid = pngDataUrl(filled(QSize(40, 30), QColor(0, 200, 0)));
+        QTest::addColumn<QString>("dataUrl");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("valid png") << valid << QColor(0, 200, 0);
+        QString broken = valid;
+        broken.insert(valid.size() / 2, u'\n');
+        QTest::newRow("line break in the base64") << broken << QColor(200, 0, 0);
+        QTest::newRow("no comma") << u"data:image/png;base64"_s << QColor(200, 0, 0);
+        QTest::newRow("not an image") << u"data:text/plain;base64,aGVsbG8="_s << QColor(200, 0, 0);
+    }
+
+    void imageBackground()
+    {
+        QFETCH(QString, dataUrl);
+        QFETCH(QColor, expected);
+        SlideBackground background = solid(rgb(200, 0, 0));
+        background.kind = SlideBackgroundKind::image;
+        background.image = SlideMedia{dataUrl, u"picture.png"_s, u"image/png"_s};
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(192, 108));
+        QVERIFY_PIXEL(image, 96, 54, expected);
+        QVERIFY_PIXEL(image, 2, 2, expected);
+    }
+
+    // A 4:3 picture covers a 16:9 canvas by its width: blurring softens only the left and right
+    // borders, where the picture ends; at the top and bottom it continues past the cut.
+    void blurSoftensOnlyWherePictureEnds()
+    {
+        SlideBackground background = solid(rgb(200, 0, 0));
+        background.kind = SlideBackgroundKind::image;
+        background.image = SlideMedia{pngDataUrl(filled(QSize(400, 300), white)), u"p.png"_s, u"image/png"_s};
+        background.blurAmount = 40;
+        const QImage blurred = SlideRendererView::render(slideWith(background), QSize(480, 270));
+        QVERIFY_PIXEL(blurred, 240, 135, white);
+        QVERIFY_PIXEL(blurred, 240, 0, white);
+        QVERIFY_PIXEL(blurred, 240, 269, white);
+        QVERIFY(qRed(blurred.pixel(0, 135)) < 200);
+        QVERIFY(qRed(blurred.pixel(479, 135)) < 200);
+        background.blurAmount = 0;
+        const QImage sharp = SlideRendererView::render(slideWith(background), QSize(480, 270));
+        QVERIFY_PIXEL(sharp, 0, 135, white);
+    }
+
+    void dimDarkensEveryBase_data()
+    {
+        QTest::addColumn<double>("dim");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none") << 0.0 << 255;
+        QTest::newRow("half") << 0.5 << 128;
+        QTest::newRow("saturates") << 3.0 << 0;
+    }
+
+    void dimDarkensEveryBase()
+    {
+        QFETCH(double, dim);
+        QFETCH(int, expected);
+        SlideBackground background = solid(rgb(255, 255, 255));
+        background.dimAmount = dim;
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(192, 108));
+        QVERIFY_PIXEL(image, 96, 54, QColor(expected, expected, expected));
+    }
+
+    void videoPlaceholderText()
+    {
+        SlideBackground background = solid(rgb(0, 0, 0));
+        background.kind = SlideBackgroundKind::video;
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(960, 540));
+        int brightest = 0;
+        for (int x = 300; x < 660; ++x)
+            brightest = std::max(brightest, qRed(image.pixel(x, 270)));
+        // White at opacity 0.38 over black, and nothing else drawn.
+        QVERIFY(brightest > 80 && brightest <= 100);
+        QVERIFY_PIXEL(image, 100, 270, black);
+    }
+
+    void stackingOrderIsStable()
+    {
+        // zIndex 5, 1, 5 in array order draws the second, then the first, then the third.
+        const Slide slide = slideWith(solid(rgb(0, 0, 0)),
+                                      {shape(u"A"_s, {0, 0, 1920, 1080}, rgb(255, 0, 0), 5),
+                                       shape(u"B"_s, {0, 0, 1920, 1080}, rgb(0, 255, 0), 1),
+                                       shape(u"C"_s, {0, 0, 960, 1080}, rgb(0, 0, 255), 5)});
+        const QImage image = SlideRendererView::render(slide, QSize(192, 108));
+        QVERIFY_PIXEL(image, 40, 54, QColor(0, 0, 255));
+        QVERIFY_PIXEL(image, 150, 54, QColor(255, 0, 0));
+    }
+
+    void hiddenElementIsNeitherDrawnNorOutlined()
+    {
+        SlideElement hidden = shape(u"H"_s, {400, 300, 800, 400}, rgb(255, 255, 255));
+        hidden.visible = false;
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {hidden}), QSize(960, 540),
+                                                       false, u"H"_s);
+        QVERIFY_PIXEL(image, 400, 250, black);
+        for (int x = 200; x < 220; ++x)
+            QVERIFY_PIXEL(image, x, 150, black);
+    }
+
+    void fadedSelectionKeepsFullOutline()
+    {
+        SlideElement element = shape(u"E"_s, {400, 300, 800, 400}, rgb(255, 255, 255));
+        element.opacity = 0.5;
+        const QImage image =
+            SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(960, 540), false, u"E"_s);
+        QVERIFY_PIXEL(image, 400, 250, QColor(128, 128, 128));
+        // The outline's first dash starts at the frame's top-left corner (200, 150), 2 points wide.
+        QVERIFY_PIXEL(image, 202, 150, colorFromHex(u"#e0a134"_s));
+    }
+
+    void rotationTurnsAboutCentre()
+    {
+        SlideElement element = shape(u"R"_s, {760, 490, 400, 100}, rgb(255, 255, 255));
+        element.rotation = 90;
+        const QImage image =
+            SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080), false, u"R"_s);
+        QVERIFY_PIXEL(image, 960, 540 - 150, white);
+        QVERIFY_PIXEL(image, 960 + 150, 540, black);
+        // The outline stays on the unrotated frame.
+        QVERIFY_PIXEL(image, 762, 490, colorFromHex(u"#e0a134"_s));
+    }
+
+    void elementsAreCutAtCanvasEdge()
+    {
+        const Slide slide = slideWith(solid(rgb(0, 0, 0)), {shape(u"W"_s, {1800, 400, 600, 200}, rgb(255, 255, 255))});
+        // Height-limited: the canvas spans x 555.6 ... 1444.4, bars left and right.
+        const QImage image = SlideRendererView::render(slide, QSize(2000, 500));
+        QVERIFY_PIXEL(image, 1440, 230, white);
+        QVERIFY_PIXEL(image, 1450, 230, black);
+        QVERIFY_PIXEL(image, 1700, 230, black);
+    }
+
+    void safeAreaGuide()
+    {
+        Slide slide = slideWith(solid(rgb(0, 0, 0)));
+        // At scale 0.5 the guide runs 45 and 37.5 points in from the corners: its top edge covers row 37.
+        const QImage guided = SlideRendererView::render(slide, QSize(960, 540), true);
+        QVERIFY(qRed(guided.pixel(48, 37)) > 60);
+        QVERIFY_PIXEL(guided, 48, 36, black);
+        QVERIFY_PIXEL(guided, 48, 38, black);
+        QVERIFY(qRed(guided.pixel(914, 50)) > 20 && qRed(guided.pixel(915, 50)) > 20);
+        QVERIFY_PIXEL(guided, 917, 50, black);
+        slide.design.safeAreaEnabled = false;
+        const QImage disabled = SlideRendererView::render(slide, QSize(960, 540), true);
+        QVERIFY_PIXEL(disabled, 48, 37, black);
+        slide.design.safeAreaEnabled = true;
+        const QImage hidden = SlideRendererView::render(slide, QSize(960, 540), false);
+        QVERIFY_PIXEL(hidden, 48, 37, black);
+    }
+
+    void uppercaseShowsCapitals()
+    {
+        SlideElement lower = textElement(u"Grace"_s, {200, 300, 1500, 400});
+        lower.text->uppercase = true;
+        SlideElement upper = textElement(u"GRACE"_s, {200, 300, 1500, 400});
+        const QImage shown = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {lower}), QSize(480, 270));
+        const QImage capitals = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {upper}), QSize(480, 270));
+        QCOMPARE(shown, capitals);
+        QCOMPARE(lower.text->text, u"Grace"_s);
+    }
+
+    // Laid-out text is reused between draws: every property that shapes the text must show on redraw.
+    void editedTextRedraws_data()
+    {
+        QTest::addColumn<int>("edit");
+        const char* names[] = {"text", "family", "weight", "size", "alignment", "line height", "spacing",
+                               "uppercase", "padding", "frame width"};
+        for (int i = 0; i < 10; ++i)
+            QTest::newRow(names[i]) << i;
+    }
+
+    void editedTextRedraws()
+    {
+        QFETCH(int, edit);
+        SlideElement element = textElement(u"Amazing grace\nhow sweet"_s, {300, 200, 1300, 700});
+        element.text->alignment = TextAlignmentValue::left;
+        const QImage before = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(480, 270));
+        TextElementProperties& text = *element.text;
+        switch (edit) {
+        case 0: text.text = u"Amazing grace\nhow sweat"_s; break;
+        case 1: text.fontFamily = u"Georgia"_s; break;
+        case 2: text.weight = TextFontWeight::regular; break;
+        case 3: text.fontSize = 110; break;
+        case 4: text.alignment = TextAlignmentValue::right; break;
+        case 5: text.lineHeight = 1.6; break;
+        case 6: text.characterSpacing = 6; break;
+        case 7: text.uppercase = true; break;
+        case 8: text.padding = 60; break;
+        case 9: element.frame.width = 600; break;
+        }
+        const QImage after = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(480, 270));
+        QVERIFY(before != after);
+    }
+
+    // Text never leaves its box, however long it is.
+    void longTextStaysInsideBox()
+    {
+        const SlideElement element =
+            textElement(u"A very long paragraph of text that cannot possibly fit into this small box, "
+                        "even at less than half of its size, so it has to be cut off somewhere"_s,
+                        {600, 400, 500, 200});
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        bool inside = false;
+        for (int y = 0; y < 1080; ++y) {
+            for (int x = 0; x < 1920; ++x) {
+                const bool lit = qRed(image.pixel(x, y)) > 0;
+                if (lit && (x < 600 || x >= 1100 || y < 400 || y >= 600))
+                    QFAIL(qPrintable(u"text drawn outside its box at (%1, %2)"_s.arg(x).arg(y)));
+                inside = inside || lit;
+            }
+        }
+        QVERIFY(inside);
+    }
+
+    void rightAlignmentHugsRightEdge()
+    {
+        SlideElement element = textElement(u"Hi"_s, {200, 300, 1500, 400});
+        element.text->alignment = TextAlignmentValue::right;
+        element.text->padding = 40;
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        int right = -1;
+        for (int x = 0; x < 1920; ++x) {
+            for (int y = 300; y < 700; ++y) {
+                if (qRed(image.pixel(x, y)) > 128)
+                    right = x;
+            }
+        }
+        QVERIFY2(right > 1700 - 40 - 20 && right < 1700 - 40, qPrintable(QString::number(right)));
+    }
+
+    // The outline is one copy shifted to the right, not a stroke around the glyphs.
+    void outlineIsRightwardCopy()
+    {
+        SlideElement element = textElement(u"I"_s, {660, 240, 600, 600});
+        element.text->outline = TextOutline{rgb(255, 0, 0), 12};
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        int left = -1;
+        int right = -1;
+        for (int x = 660; x < 1260; ++x) {
+            if (image.pixel(x, 540) == qRgb(255, 255, 255)) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        QVERIFY(left > 0);
+        QVERIFY_PIXEL(image, right + 6, 540, QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, left - 6, 540, black);
+    }
+
+    void textBackgroundFillCoversBox()
+    {
+        SlideElement element = textElement(u"x"_s, {400, 300, 800, 400});
+        element.text->backgroundFill = rgb(0, 0, 255);
+        element.text->padding = 40;
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        QVERIFY_PIXEL(image, 420, 302, QColor(0, 0, 255));
+        QVERIFY_PIXEL(image, 1180, 698, QColor(0, 0, 255));
+        // Corners are rounded with radius 10.
+        QVERIFY_PIXEL(image, 400, 300, black);
+        QVERIFY_PIXEL(image, 399, 500, black);
+    }
+
+    void imageElementPlaceholderAndPicture()
+    {
+        SlideElement placeholder;
+        placeholder.id = u"I"_s;
+        placeholder.kind = SlideElementKind::image;
+        placeholder.frame = {0, 0, 960, 1080};
+        SlideElement picture = placeholder;
+        picture.id = u"P"_s;
+        picture.frame = {960, 0, 960, 1080};
+        // A portrait picture in a landscape-ish box fills its width and is cut at top and bottom.
+        picture.image = SlideMedia{pngDataUrl(filled(QSize(30, 90), QColor(0, 200, 0))), u"p"_s, u"image/png"_s};
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(255, 255, 255)), {placeholder, picture}),
+                                                       QSize(192, 108));
+        // Black at 0.32 over white.
+        QVERIFY_PIXEL(image, 40, 30, QColor(173, 173, 173));
+        QVERIFY_PIXEL(image, 150, 2, QColor(0, 200, 0));
+        QVERIFY_PIXEL(image, 150, 105, QColor(0, 200, 0));
+    }
+
+    void shapeStrokeAndRadiusIgnoreScale()
+    {
+        SlideElement element = shape(u"S"_s, {400, 400, 800, 400}, rgb(0, 0, 255));
+        element.shape->stroke = rgb(255, 0, 0);
+        element.shape->strokeWidth = 6;
+        element.shape->cornerRadius = 24;
+        // Scale 0.25: the box is 200 x 100 at (100, 100), the stroke straddles its edge by 3 points.
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(480, 270));
+        QVERIFY_PIXEL(image, 200, 101, QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, 200, 98, QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, 200, 105, QColor(0, 0, 255));
+        QVERIFY_PIXEL(image, 102, 102, black);
+    }
+
+    void lineShapeIgnoresStroke()
+    {
+        SlideElement element = shape(u"L"_s, {400, 400, 800, 40}, rgb(0, 0, 255), 0, ShapeKind::line);
+        element.shape->stroke = rgb(255, 0, 0);
+        element.shape->strokeWidth = 8;
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        QVERIFY_PIXEL(image, 800, 401, QColor(0, 0, 255));
+        QVERIFY_PIXEL(image, 800, 398, black);
+        QVERIFY_PIXEL(image, 401, 420, QColor(0, 0, 255));
+    }
+
+    void lowerThirdAtHalfScale()
+    {
+        SlideElement element;
+        element.id = u"LT"_s;
+        element.kind = SlideElementKind::lowerThird;
+        element.frame = {0, 800, 1920, 200};
+        element.lowerThird = LowerThirdProperties{u"Title"_s, u"Subtitle"_s, rgb(0, 0, 255), rgb(255, 0, 0)};
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(960, 540));
+        // Padding 14, then the bar 4 points wide, the full height of the box.
+        QVERIFY_PIXEL(image, 12, 450, QColor(0, 0, 255));
+        QVERIFY_PIXEL(image, 15, 401, QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, 17, 498, QColor(255, 0, 0));
+        QVERIFY_PIXEL(image, 19, 401, QColor(0, 0, 255));
+    }
+
+    void missingPropertiesDrawNothing()
+    {
+        SlideElement lyric;
+        lyric.id = u"L"_s;
+        lyric.kind = SlideElementKind::songLyricText;
+        lyric.frame = {0, 0, 1920, 1080};
+        SlideElement shapeWithText = shape(u"S"_s, {0, 0, 960, 1080}, rgb(0, 0, 255));
+        shapeWithText.text = textElement(u"IGNORED"_s, {}).text;
+        const QImage image =
+            SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {lyric, shapeWithText}), QSize(192, 108));
+        QVERIFY_PIXEL(image, 150, 54, black);
+        for (int x = 0; x < 96; ++x)
+            QVERIFY_PIXEL(image, x, 54, QColor(0, 0, 255));
+    }
+
+    void loaderSources()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(u"picture.png"_s);
+        QVERIFY(filled(QSize(4, 3), QColor(0, 0, 255)).save(path));
+        const QString fifo = folder.filePath(u"pipe.png"_s);
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        QVERIFY(VorlaImageLoader::image(QUrl::fromLocalFile(path).toString()).has_value());
+        QCOMPARE(VorlaImageLoader::image(path)->size(), QSize(4, 3));
+        QVERIFY(!VorlaImageLoader::image(u"https://example.org/picture.png"_s));
+        QVERIFY(!VorlaImageLoader::image(folder.path()));
+        QVERIFY(!VorlaImageLoader::image(fifo));
+        QVERIFY(!VorlaImageLoader::image(folder.filePath(u"missing.png"_s)));
+        QVERIFY(!VorlaImageLoader::image(QString()));
+    }
 };
 
-QTEST_MAIN(Tst_renderer)
+QTEST_MAIN(TstRenderer)
 #include "tst_renderer.moc"

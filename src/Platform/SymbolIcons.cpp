@@ -42,6 +42,7 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("rectangle.inset.filled.and.person.filled"), {QStringLiteral("video-display"), QStringLiteral("user-desktop")}},
         {QStringLiteral("rectangle.on.rectangle.slash"), {QStringLiteral("image-missing"), QStringLiteral("window-close")}},
         {QStringLiteral("sparkles"), {QStringLiteral("starred"), QStringLiteral("emblem-favorite")}},
+        {QStringLiteral("square.stack.3d.up"), {QStringLiteral("dialog-layers"), QStringLiteral("object-group")}},
         {QStringLiteral("square.and.arrow.down"), {QStringLiteral("document-save")}},
         {QStringLiteral("text.alignleft"), {QStringLiteral("format-justify-left")}},
         {QStringLiteral("text.aligncenter"), {QStringLiteral("format-justify-center")}},
@@ -63,6 +64,13 @@ const QHash<QString, QStringList>& iconNames()
 void ensureIconTheme()
 {
     static const bool done = [] {
+        // Platforms without a desktop (offscreen, minimal) search only Qt's resources.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& path : {QStringLiteral("/usr/local/share/icons"), QStringLiteral("/usr/share/icons")}) {
+            if (!paths.contains(path))
+                paths << path;
+        }
+        QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
             QIcon::setThemeName(QStringLiteral("breeze"));
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

@@ -1,0 +1,75 @@
+#include "Views/DisplayOutputView.h"
+
+#include "Platform/ViewSupport.h"
+#include "State/WorkspaceStore.h"
+#include "Theme/VorlaTheme.h"
+#include "Views/SlideRendererView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+HoldingScreenView::HoldingScreenView(QWidget* parent) : QWidget(parent) {}
+
+QColor HoldingScreenView::gold()
+{
+    return colorFromHex(QStringLiteral("#f0b84a"));
+}
+
+void HoldingScreenView::paintEvent(QPaintEvent*)
+{
+    constexpr double spacing = 18;
+    const QSizeF bar(360, 6);
+    const QFont nameFont = systemFont(68, QFont::Bold);
+    const double nameHeight = QFontMetricsF(nameFont).height();
+    // The blank line below the bar only adds its height to the centred column.
+    const double blankHeight = QFontMetricsF(systemFont(24)).height();
+    const double columnHeight = nameHeight + spacing + bar.height() + spacing + blankHeight;
+    // On whole points, so the bar stays crisp.
+    const double top = std::round((height() - columnHeight) / 2);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(rect(), Qt::black);
+    painter.setPen(gold());
+    painter.setFont(nameFont);
+    painter.drawText(QRectF(0, top, width(), nameHeight), Qt::AlignCenter | Qt::TextDontClip,
+                     QStringLiteral("VorlaDeck"));
+    painter.fillRect(QRectF(std::round((width() - bar.width()) / 2), std::round(top + nameHeight + spacing), bar.width(),
+                            bar.height()),
+                     gold());
+}
+
+DisplayOutputView::DisplayOutputView(WorkspaceStore& store, QWidget* parent) : QWidget(parent), m_store(store)
+{
+    m_renderer = new SlideRendererView(this);
+    m_renderer->setObjectName(QStringLiteral("displayRenderer"));
+    m_holdingScreen = new HoldingScreenView(this);
+    m_holdingScreen->setObjectName(QStringLiteral("displayHoldingScreen"));
+    connect(&m_store, &WorkspaceStore::changed, this, &DisplayOutputView::refresh);
+    refresh();
+}
+
+void DisplayOutputView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}
+
+void DisplayOutputView::resizeEvent(QResizeEvent*)
+{
+    m_renderer->setGeometry(rect());
+    m_holdingScreen->setGeometry(rect());
+}
+
+void DisplayOutputView::refresh()
+{
+    const OutputMode mode = m_store.outputMode();
+    // Blackout shows neither child: the view's own black.
+    if (mode == OutputMode::live)
+        m_renderer->setSlide(m_store.liveSlide());
+    m_renderer->setVisible(mode == OutputMode::live);
+    m_holdingScreen->setVisible(mode == OutputMode::logo);
+}

@@ -1,0 +1,488 @@
+#include "Views/SectionCardView.h"
+
+#include "Platform/SymbolIcons.h"
+#include "Platform/ViewSupport.h"
+#include "State/WorkspaceStore.h"
+#include "Theme/VorlaTheme.h"
+#include "Views/RundownView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Keys typed into a section title are text: the console's bare-key shortcuts (Space, arrows,
+// Return, "b", "l") must neither fire nor see the key bubble up to the window.
+class TitleField : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    static bool isTypedKey(const QKeyEvent* key)
+    {
+        const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        return !(key->modifiers() & commandKeys) && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab
+            && key->key() != Qt::Key_Backtab;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && isTypedKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (isTypedKey(event))
+            event->accept();
+    }
+
+    // Out of editing, a title too long for the card shows its beginning.
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        setCursorPosition(0);
+    }
+};
+
+void setFontIfChanged(QWidget* widget, const QFont& font)
+{
+    if (widget->font() != font)
+        widget->setFont(font);
+}
+
+QString bodyPreview(const QString& body)
+{
+    QString preview = body;
+    return preview.replace(u'\n', u" / "_s);
+}
+
+} // namespace
+
+QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
+{
+    const QIcon source = symbolIcon(symbolName);
+    if (source.isNull())
+        return {};
+    QIcon tinted;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size), qreal(scale));
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
+// Text cut after a number of lines, the last shown line ending in an ellipsis when text remains.
+class ClampedTextLabel : public QLabel
+{
+public:
+    ClampedTextLabel(int maxLines, QWidget* parent)
+        : QLabel(parent)
+        , m_maxLines(maxLines)
+    {
+        setTextFormat(Qt::PlainText);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(maxLines > 1);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return m_maxLines > 1; }
+    int heightForWidth(int width) const override { return lineCount(width) * fontMetrics().lineSpacing(); }
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(text()) + 1;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QList<QTextLine> lines = layOut(width());
+        const QFontMetrics metrics = fontMetrics();
+        const QString shownText = text();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QTextLine& line = lines.at(i);
+            const bool last = i == lines.size() - 1;
+            QString shown = shownText.mid(line.textStart(), last ? -1 : line.textLength());
+            if (last)
+                shown = metrics.elidedText(shown, Qt::ElideRight, width());
+            painter.drawText(QPointF(0, i * metrics.lineSpacing() + metrics.ascent()), shown);
+        }
+    }
+
+private:
+    int lineCount(int width) const { return std::max<int>(1, int(layOut(width).size())); }
+
+    QList<QTextLine> layOut(int width) const
+    {
+        m_layout.clearLayout();
+        m_layout.setText(text());
+        m_layout.setFont(font());
+        QTextOption option;
+        option.setWrapMode(m_maxLines > 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        m_layout.setTextOption(option);
+        QList<QTextLine> lines;
+        m_layout.beginLayout();
+        while (lines.size() < m_maxLines) {
+            QTextLine line = m_layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(1, width));
+            lines.append(line);
+        }
+        m_layout.endLayout();
+        return lines;
+    }
+
+    int m_maxLines;
+    mutable QTextLayout m_layout;
+};
+
+// A small marker with white bold text on a coloured rounded plate.
+class StatusPill : public QLabel
+{
+public:
+    explicit StatusPill(QWidget* parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(systemFont(9, QFont::Bold));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setMarker(const QString& text, const QColor& color)
+    {
+        setTextIfChanged(this, text);
+        if (color != m_color) {
+            m_color = color;
+            update();
+        }
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {metrics.horizontalAdvance(text()) + 10, metrics.height() + 4};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 4, 4);
+        painter.fillPath(plate, m_color);
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_color;
+};
+
+// ---- Slide row ----
+
+SlideRowView::SlideRowView(WorkspaceStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_number(new QLabel(this))
+    , m_title(new ClampedTextLabel(1, this))
+    , m_pill(new StatusPill(this))
+    , m_preview(new ClampedTextLabel(2, this))
+{
+    setObjectName(u"slideRow"_s);
+    // Clicking a row takes the focus out of a section title, so the show's keys work again.
+    setFocusPolicy(Qt::ClickFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 7, 6, 7);
+    layout->setSpacing(8);
+
+    QFont numberFont = monospacedBodyFont();
+    numberFont.setPointSizeF(10);
+    numberFont.setWeight(QFont::Bold);
+    m_number->setFont(numberFont);
+    m_number->setFixedWidth(20);
+    m_number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_number->setObjectName(u"slideNumber"_s);
+    layout->addWidget(m_number, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(5);
+    m_title->setObjectName(u"slideTitle"_s);
+    titleLine->addWidget(m_title);
+    m_pill->setObjectName(u"slideMarker"_s);
+    titleLine->addWidget(m_pill);
+    titleLine->addStretch(1);
+    texts->addLayout(titleLine);
+    m_preview->setObjectName(u"slidePreview"_s);
+    m_preview->setFont(systemFont(11));
+    texts->addWidget(m_preview);
+    layout->addLayout(texts, 1);
+
+    // The menu acts on this row's slide, whatever is selected at the time.
+    auto* goLive = new QAction(u"Go Live"_s, this);
+    goLive->setObjectName(u"goLiveAction"_s);
+    connect(goLive, &QAction::triggered, this, [this] {
+        const QString id = m_slideID;
+        m_store.queueSlide(id);
+        m_store.goLive();
+    });
+    auto* duplicate = new QAction(u"Duplicate"_s, this);
+    duplicate->setObjectName(u"duplicateAction"_s);
+    connect(duplicate, &QAction::triggered, this, [this] {
+        const QString id = m_slideID;
+        m_store.selectSlide(id, true);
+        m_store.duplicateSelectedSlide();
+    });
+    auto* remove = new QAction(u"Delete"_s, this);
+    remove->setObjectName(u"deleteAction"_s);
+    connect(remove, &QAction::triggered, this, [this] {
+        const QString id = m_slideID;
+        m_store.selectSlide(id, true);
+        m_store.deleteSelectedSlide();
+    });
+    addActions({goLive, duplicate, remove});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void SlideRowView::display(const Slide& slide, bool selected, bool queued, bool live, const VorlaTheme& theme)
+{
+    m_slideID = slide.id;
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+
+    setTextIfChanged(m_number, QString::number(slide.orderIndex + 1));
+    setForegroundColor(m_number, theme.mutedText);
+
+    setTextIfChanged(m_title, slide.title.isEmpty() ? u"Untitled"_s : slide.title);
+    setFontIfChanged(m_title, systemFont(12, selected ? QFont::DemiBold : QFont::Normal));
+    setForegroundColor(m_title, theme.primaryText);
+
+    if (live)
+        m_pill->setMarker(u"LIVE"_s, theme.live);
+    else if (queued)
+        m_pill->setMarker(u"Q"_s, theme.accent);
+    m_pill->setVisible(live || queued);
+
+    setTextIfChanged(m_preview, bodyPreview(slide.body));
+    setForegroundColor(m_preview, theme.mutedText);
+}
+
+void SlideRowView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SlideRowView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click is a press and release on the row, as with a button.
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        m_pressed = false;
+        event->accept();
+        if (rect().contains(event->position().toPoint())) {
+            const QString id = m_slideID;
+            m_store.selectSlide(id, true);
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SlideRowView::paintEvent(QPaintEvent*)
+{
+    const VorlaTheme& theme = VorlaTheme::current(this);
+    QColor fill = theme.controlBackground;
+    if (!m_selected)
+        fill.setAlphaF(fill.alphaF() * 0.35f);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(plate, m_selected ? theme.selection : fill);
+}
+
+// ---- Section card ----
+
+SectionCardView::SectionCardView(WorkspaceStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_icon(new QLabel(this))
+    , m_titleField(new TitleField(this))
+    , m_moveUpButton(new QToolButton(this))
+    , m_moveDownButton(new QToolButton(this))
+    , m_rowsLayout(new QVBoxLayout)
+{
+    setObjectName(u"sectionCard"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(7);
+    m_icon->setFixedWidth(18);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setObjectName(u"sectionIcon"_s);
+    header->addWidget(m_icon);
+
+    m_titleField->setObjectName(u"sectionTitleField"_s);
+    m_titleField->setPlaceholderText(u"Section"_s);
+    m_titleField->setFrame(false);
+    m_titleField->setFont(systemFont(12, QFont::DemiBold));
+    m_titleField->setTextMargins(0, 0, 0, 0);
+    // Reached by clicking only: keyboard focus landing here would swallow the show's bare-key controls.
+    m_titleField->setFocusPolicy(Qt::ClickFocus);
+    m_titleField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    header->addWidget(m_titleField, 1);
+    // textEdited fires for the operator's changes only, never for the refresh's own setText.
+    connect(m_titleField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString id = m_itemID;
+        m_store.updateServiceItem(id, [text](ServiceItem& item) { item.title = text; });
+    });
+
+    const auto setUpChevron = [header](QToolButton* button, const QString& symbol, const QString& tooltip,
+                                       const QString& objectName, const QString& fallback) {
+        button->setObjectName(objectName);
+        button->setProperty("symbol", symbol);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(12, 12));
+        button->setToolTip(tooltip);
+        button->setFocusPolicy(Qt::NoFocus);
+        setSymbol(button, symbol, fallback);
+        button->setVisible(false);
+        header->addWidget(button);
+    };
+    setUpChevron(m_moveUpButton, u"chevron.up"_s, u"Move section up"_s, u"moveSectionUpButton"_s, u"\u2303"_s);
+    setUpChevron(m_moveDownButton, u"chevron.down"_s, u"Move section down"_s, u"moveSectionDownButton"_s,
+                 u"\u2304"_s);
+    connect(m_moveUpButton, &QToolButton::clicked, this, [this] { m_store.moveSelectedServiceItem(-1); });
+    connect(m_moveDownButton, &QToolButton::clicked, this, [this] { m_store.moveSelectedServiceItem(1); });
+    layout->addLayout(header);
+
+    m_rowsLayout->setSpacing(6);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_rowsLayout);
+}
+
+void SectionCardView::display(const ServiceItem& item, bool selected, const VorlaTheme& theme)
+{
+    m_itemID = item.id;
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+
+    const QString symbol = RundownView::iconName(item.type);
+    const QString iconKey = symbol + theme.accent.name(QColor::HexArgb);
+    if (iconKey != m_iconKey) {
+        m_iconKey = iconKey;
+        const QIcon icon = tintedSymbolIcon(symbol, theme.accent, 15);
+        if (icon.isNull())
+            m_icon->setText(title(item.type).left(1));
+        else
+            m_icon->setPixmap(icon.pixmap(QSize(15, 15), devicePixelRatioF()));
+        setForegroundColor(m_icon, theme.accent);
+    }
+
+    if (m_titleField->text() != item.title) {
+        setTextIfChanged(m_titleField, item.title);
+        if (!m_titleField->hasFocus())
+            m_titleField->setCursorPosition(0);
+    }
+    QPalette fieldPalette = m_titleField->palette();
+    const QPalette before = fieldPalette;
+    fieldPalette.setColor(QPalette::Base, Qt::transparent);
+    fieldPalette.setColor(QPalette::Text, theme.primaryText);
+    fieldPalette.setColor(QPalette::PlaceholderText, theme.mutedText);
+    if (fieldPalette != before)
+        m_titleField->setPalette(fieldPalette);
+
+    if (m_chevronTint != theme.primaryText) {
+        m_chevronTint = theme.primaryText;
+        for (QToolButton* button : {m_moveUpButton, m_moveDownButton}) {
+            const QIcon icon = tintedSymbolIcon(button->property("symbol").toString(), m_chevronTint, 12);
+            if (!icon.isNull())
+                button->setIcon(icon);
+        }
+    }
+    m_moveUpButton->setVisible(selected);
+    m_moveDownButton->setVisible(selected);
+
+    QList<Slide> slides = item.slides;
+    std::stable_sort(slides.begin(), slides.end(),
+                     [](const Slide& a, const Slide& b) { return a.orderIndex < b.orderIndex; });
+
+    // Rows have no fields of their own, so they are reused by position.
+    while (m_rows.size() < slides.size()) {
+        auto* row = new SlideRowView(m_store, this);
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    while (m_rows.size() > slides.size()) {
+        SlideRowView* row = m_rows.takeLast();
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        // The row may be running its own menu action right now.
+        row->deleteLater();
+    }
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        const Slide& slide = slides.at(i);
+        m_rows.at(i)->display(slide, m_store.selectedSlideID() == slide.id, m_store.queuedSlideID() == slide.id,
+                              m_store.liveSlideID() == slide.id, theme);
+    }
+}
+
+void SectionCardView::paintEvent(QPaintEvent*)
+{
+    const VorlaTheme& theme = VorlaTheme::current(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(rect()), 7, 7);
+    painter.fillPath(plate, m_selected ? theme.panelSecondaryBackground : theme.panelBackground);
+    QColor edge = theme.border;
+    edge.setAlphaF(edge.alphaF() * (m_selected ? 0.9f : 0.45f));
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6.5, 6.5);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(outline);
+}

@@ -1,1 +1,81 @@
 #pragma once
+
+#include "Models/ProjectModels.h"
+
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+class ClampedTextLabel;
+class StatusPill;
+class WorkspaceStore;
+struct VorlaTheme;
+
+// A symbol's theme icon recoloured in one colour, so the glyphs stay legible in both colour schemes.
+// Null when the icon theme has no icon for the symbol.
+QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size);
+
+// One slide of a section in the rundown: number, title, live or queued marker and body preview.
+// A click selects and queues the slide; the context menu sends it live, duplicates or deletes it.
+class SlideRowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SlideRowView(WorkspaceStore& store, QWidget* parent = nullptr);
+
+    void display(const Slide& slide, bool selected, bool queued, bool live, const VorlaTheme& theme);
+    QString slideID() const { return m_slideID; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WorkspaceStore& m_store;
+    QString m_slideID;
+    bool m_selected = false;
+    bool m_pressed = false;
+    QLabel* m_number;
+    ClampedTextLabel* m_title;
+    StatusPill* m_pill;
+    ClampedTextLabel* m_preview;
+};
+
+// One service item of the rundown: type icon, editable title, reorder chevrons while the section
+// is selected, and one row per slide. Cards are kept by item id and updated in place, so a title
+// being typed is never rebuilt under the cursor.
+class SectionCardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SectionCardView(WorkspaceStore& store, QWidget* parent = nullptr);
+
+    void display(const ServiceItem& item, bool selected, const VorlaTheme& theme);
+    QString itemID() const { return m_itemID; }
+    QLineEdit* titleField() const { return m_titleField; }
+    const QList<SlideRowView*>& rows() const { return m_rows; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WorkspaceStore& m_store;
+    QString m_itemID;
+    bool m_selected = false;
+    QString m_iconKey;
+    QColor m_chevronTint;
+    QLabel* m_icon;
+    QLineEdit* m_titleField;
+    QToolButton* m_moveUpButton;
+    QToolButton* m_moveDownButton;
+    QVBoxLayout* m_rowsLayout;
+    QList<SlideRowView*> m_rows;
+};

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QEvent;
 class QWidget;
 class WorkspaceStore;
 
@@ -35,7 +36,13 @@ public:
 signals:
     void changed();
 
+protected:
+    // Notices an output window being closed by hand.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void forgetWindow(QObject* window);
+
     QPointer<QWidget> m_displayWindow;
     QPointer<QWidget> m_stageWindow;
     bool m_isDisplayWindowOpen = false;
