@@ -1,7 +1,10 @@
 #include "Platform/SymbolIcons.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
 
 namespace {
 
@@ -96,5 +99,37 @@ void setSymbol(QAbstractButton* button, const QString& symbolName, const QString
     const QIcon icon = symbolIcon(symbolName);
     button->setIcon(icon);
     if (icon.isNull() && button->text().isEmpty())
+        button->setText(fallbackText);
+}
+
+QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
+{
+    const QIcon source = symbolIcon(symbolName);
+    if (source.isNull())
+        return {};
+    QIcon tinted;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size), scale);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
+void setTintedSymbol(QAbstractButton* button, const QString& symbolName, const QColor& color,
+                     const QString& fallbackText)
+{
+    if (button->property("symbol").toString() == symbolName && button->property("symbolColor").value<QColor>() == color)
+        return;
+    button->setProperty("symbol", symbolName);
+    button->setProperty("symbolColor", color);
+    const QIcon icon = tintedSymbolIcon(symbolName, color);
+    button->setIcon(icon);
+    if (icon.isNull() && !fallbackText.isEmpty())
         button->setText(fallbackText);
 }

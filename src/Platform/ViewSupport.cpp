@@ -1,6 +1,7 @@
 #include "Platform/ViewSupport.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,19 +26,26 @@ void setTextIfChanged(QPlainTextEdit* editor, const QString& text)
         editor->setPlainText(text);
 }
 
-QFont systemFont(double pointSize, QFont::Weight weight)
+// Interface sizes are device-independent pixels, as on the desktop the layout was designed for.
+QFont systemFont(double size, QFont::Weight weight)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(std::max(1, qRound(size)));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont monospacedFont(double size, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(std::max(1, qRound(size)));
     font.setWeight(weight);
     return font;
 }
 
 QFont monospacedBodyFont()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
-    return font;
+    return monospacedFont(13);
 }
 
 static void setRoleColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)

@@ -17,8 +17,10 @@ void setTextIfChanged(QLineEdit* field, const QString& text);
 void setTextIfChanged(QLabel* label, const QString& text);
 void setTextIfChanged(QPlainTextEdit* editor, const QString& text);
 
-// The system font at a fixed point size and weight.
-QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal);
+// The system font at a fixed size (in device-independent pixels) and weight.
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
+// The system's monospaced font at a fixed size and weight.
+QFont monospacedFont(double size, QFont::Weight weight = QFont::Normal);
 // The body text style in the monospaced design.
 QFont monospacedBodyFont();
 

@@ -80,7 +80,7 @@ public:
         setForegroundColor(m_title, theme.primaryText);
         setForegroundColor(m_message, theme.mutedText);
         // The symbol at the size of a 28-point glyph, tinted like text in mutedText.
-        const int side = qRound(systemFont(28, QFont::Medium).pointSizeF() * logicalDpiY() / 72.0);
+        const int side = QFontMetrics(systemFont(28, QFont::Medium)).height();
         QPixmap pixmap = symbolIcon(QStringLiteral("rectangle.on.rectangle.slash")).pixmap(side, side);
         if (!pixmap.isNull()) {
             QPainter painter(&pixmap);

@@ -162,11 +162,15 @@ RenderText::Outlines placedTextOutline(const TextElementProperties& text, const 
 }
 
 // The outlines of a text element's block in canvas units, relative to its box.
-const RenderText::Outlines& textOutline(const TextElementProperties& text, const QSizeF& box)
+TextBoxKey textBoxKey(const TextElementProperties& text, const QSizeF& box)
+{
+    return {text.displayText(), text.fontFamily,       text.weight,  text.alignment, text.fontSize,
+            text.lineHeight,    text.characterSpacing, text.padding, box.width(),    box.height()};
+}
+
+const RenderText::Outlines& textOutline(const TextBoxKey& key, const TextElementProperties& text, const QSizeF& box)
 {
     static LayoutCache<TextBoxKey, RenderText::Outlines> cache;
-    const TextBoxKey key{text.displayText(), text.fontFamily,       text.weight,  text.alignment, text.fontSize,
-                         text.lineHeight,    text.characterSpacing, text.padding, box.width(),    box.height()};
     if (const RenderText::Outlines* found = cache.find(key))
         return *found;
     return cache.insert(key, placedTextOutline(text, box));
@@ -182,10 +186,63 @@ QImage tinted(const QImage& mask, const QColor& color)
     return layer;
 }
 
+// Everything the shadow and outline layers of a text are computed from.
+struct TextEffectsKey
+{
+    TextBoxKey layout;
+    std::optional<TextShadow> shadow;
+    std::optional<TextOutline> outline;
+    double scale;
+    QTransform placement;
+    QTransform device;
+    QRect area;
+
+    bool operator==(const TextEffectsKey&) const = default;
+};
+
+struct TextEffectsLayers
+{
+    QImage outline;
+    QImage shadow;
+};
+
+// Shadow and outline layers of recent texts: the blur is the costliest part of a slide, and the
+// Display repaints an unchanged live slide on every store change. Bounded by memory.
+class TextEffectsCache
+{
+public:
+    std::optional<TextEffectsLayers> find(const TextEffectsKey& key)
+    {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) {
+                m_entries.move(i, 0);
+                return m_entries.first().second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void insert(const TextEffectsKey& key, const TextEffectsLayers& layers)
+    {
+        m_entries.prepend({key, layers});
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            bytes += m_entries[i].second.outline.sizeInBytes() + m_entries[i].second.shadow.sizeInBytes();
+            if (i > 0 && bytes > 96 * 1024 * 1024) {
+                m_entries.resize(i);
+                break;
+            }
+        }
+    }
+
+private:
+    QList<std::pair<TextEffectsKey, TextEffectsLayers>> m_entries;
+};
+
 // Shadow, then the outline as a hard copy of text and shadow shifted right, then the text itself.
 // The masks are device-pixel layers over the part of the clip the effects can reach.
-void paintTextEffects(QPainter& painter, const RenderText::Outlines& glyphs, const QTransform& placement,
-                      const TextElementProperties& text, double scale)
+void paintTextEffects(QPainter& painter, const TextBoxKey& layoutKey, const RenderText::Outlines& glyphs,
+                      const QTransform& placement, const TextElementProperties& text, double scale)
 {
     const QColor textColor = text.textColor.displayColor();
     const bool hasShadow = text.shadow && text.shadow->color.alpha > 0;
@@ -214,40 +271,49 @@ void paintTextEffects(QPainter& painter, const RenderText::Outlines& glyphs, con
     const QRect area = visible.adjusted(-reach, -reach, reach, reach);
     const QTransform toArea = painter.deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y());
 
-    // Glyphs are filled into ARGB layers, which the raster engine fills faster than alpha-only ones.
-    QImage shadowMask;
-    if (hasShadow) {
-        QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        coverage.fill(Qt::transparent);
-        QPainter mask(&coverage);
-        mask.setRenderHint(QPainter::Antialiasing);
-        mask.setTransform(toArea);
-        glyphs.fill(mask, Qt::black, placement * QTransform::fromTranslate(shadowOffset.x(), shadowOffset.y()));
-        mask.end();
-        shadowMask = coverage.convertToFormat(QImage::Format_Alpha8);
-        SlideBackgroundRenderView::gaussianBlur(shadowMask, sigma);
-    }
-    if (hasOutline) {
-        QImage copy(area.size(), QImage::Format_ARGB32_Premultiplied);
-        copy.fill(Qt::transparent);
-        QPainter mask(&copy);
-        mask.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    static TextEffectsCache cache;
+    const TextEffectsKey key{layoutKey, text.shadow, text.outline, scale, placement, painter.deviceTransform(), area};
+    std::optional<TextEffectsLayers> layers = cache.find(key);
+    if (!layers) {
+        layers = TextEffectsLayers{};
+        // Glyphs are filled into ARGB layers, which the raster engine fills faster than alpha-only ones.
+        QImage shadowMask;
         if (hasShadow) {
-            mask.setOpacity(text.shadow->color.displayColor().alphaF());
-            mask.drawImage(QPointF(outlineShift.dx(), outlineShift.dy()), shadowMask);
-            mask.setOpacity(1);
+            QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            coverage.fill(Qt::transparent);
+            QPainter mask(&coverage);
+            mask.setRenderHint(QPainter::Antialiasing);
+            mask.setTransform(toArea);
+            glyphs.fill(mask, Qt::black, placement * QTransform::fromTranslate(shadowOffset.x(), shadowOffset.y()));
+            mask.end();
+            shadowMask = coverage.convertToFormat(QImage::Format_Alpha8);
+            SlideBackgroundRenderView::gaussianBlur(shadowMask, sigma);
+            layers->shadow = tinted(shadowMask, text.shadow->color.displayColor());
         }
-        mask.setTransform(toArea);
-        glyphs.fill(mask, Qt::black, placement * QTransform::fromTranslate(outlineOffset.x(), outlineOffset.y()));
-        mask.resetTransform();
-        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        mask.fillRect(copy.rect(), text.outline->color.displayColor());
-        mask.end();
-        RenderGeometry::drawDeviceLayer(painter, copy, area.topLeft());
+        if (hasOutline) {
+            QImage copy(area.size(), QImage::Format_ARGB32_Premultiplied);
+            copy.fill(Qt::transparent);
+            QPainter mask(&copy);
+            mask.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            if (hasShadow) {
+                mask.setOpacity(text.shadow->color.displayColor().alphaF());
+                mask.drawImage(QPointF(outlineShift.dx(), outlineShift.dy()), shadowMask);
+                mask.setOpacity(1);
+            }
+            mask.setTransform(toArea);
+            glyphs.fill(mask, Qt::black, placement * QTransform::fromTranslate(outlineOffset.x(), outlineOffset.y()));
+            mask.resetTransform();
+            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mask.fillRect(copy.rect(), text.outline->color.displayColor());
+            mask.end();
+            layers->outline = copy;
+        }
+        cache.insert(key, *layers);
     }
-    if (hasShadow)
-        RenderGeometry::drawDeviceLayer(painter, tinted(shadowMask, text.shadow->color.displayColor()),
-                                        area.topLeft());
+    if (!layers->outline.isNull())
+        RenderGeometry::drawDeviceLayer(painter, layers->outline, area.topLeft());
+    if (!layers->shadow.isNull())
+        RenderGeometry::drawDeviceLayer(painter, layers->shadow, area.topLeft());
     glyphs.fill(painter, textColor, placement);
 }
 
@@ -478,11 +544,12 @@ void paint(QPainter& painter, const TextElementProperties& text, double scale, c
         fill.addRoundedRect(box, 10 * scale, 10 * scale);
         painter.fillPath(fill, text.backgroundFill->displayColor());
     }
-    const RenderText::Outlines& outlines = textOutline(text, box.size() / scale);
+    const TextBoxKey key = textBoxKey(text, box.size() / scale);
+    const RenderText::Outlines& outlines = textOutline(key, text, box.size() / scale);
     if (!outlines.isEmpty()) {
         QTransform toBox = QTransform::fromScale(scale, scale);
         toBox *= QTransform::fromTranslate(box.x(), box.y());
-        paintTextEffects(painter, outlines, toBox, text, scale);
+        paintTextEffects(painter, key, outlines, toBox, text, scale);
     }
     painter.restore();
 }

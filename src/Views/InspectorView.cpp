@@ -248,38 +248,6 @@ void InspectorTextEditor::paintEvent(QPaintEvent*)
     painter.fillPath(shape, theme.inputBackground);
 }
 
-QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color)
-{
-    const QIcon source = symbolIcon(symbolName);
-    if (source.isNull())
-        return {};
-    QIcon tinted;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size));
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), color);
-        painter.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
-}
-
-void setTintedSymbol(QAbstractButton* button, const QString& symbolName, const QColor& color,
-                     const QString& fallbackText)
-{
-    if (button->property("symbol").toString() == symbolName && button->property("symbolColor").value<QColor>() == color)
-        return;
-    button->setProperty("symbol", symbolName);
-    button->setProperty("symbolColor", color);
-    const QIcon icon = tintedSymbolIcon(symbolName, color);
-    button->setIcon(icon);
-    if (icon.isNull() && !fallbackText.isEmpty())
-        button->setText(fallbackText);
-}
-
 void keepTypedKeys(QWidget* input)
 {
     input->installEventFilter(new TypedKeyKeeper(input));

@@ -85,14 +85,6 @@ private:
     QPlainTextEdit* m_editor;
 };
 
-// A theme icon recoloured in one colour: the icon theme draws for light backgrounds only, so the
-// editor tints its symbols with the palette's text colours to keep them visible in both appearances.
-QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color);
-// Sets the tinted symbol on a button (fallbackText when the theme has no icon), touching the button
-// only when the symbol or the colour changes.
-void setTintedSymbol(QAbstractButton* button, const QString& symbolName, const QColor& color,
-                     const QString& fallbackText);
-
 // Lets a text input keep plain keys (Space, Return, arrows, letters) that the window's live-show
 // shortcuts would otherwise take; shortcuts with Ctrl, Alt or Meta still reach the window.
 void keepTypedKeys(QWidget* input);

@@ -77,23 +77,6 @@ QString bodyPreview(const QString& body)
 
 } // namespace
 
-QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
-{
-    const QIcon source = symbolIcon(symbolName);
-    if (source.isNull())
-        return {};
-    QIcon tinted;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size), qreal(scale));
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), color);
-        painter.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
-}
-
 // Text cut after a number of lines, the last shown line ending in an ellipsis when text remains.
 class ClampedTextLabel : public QLabel
 {
@@ -228,10 +211,7 @@ SlideRowView::SlideRowView(WorkspaceStore& store, QWidget* parent)
     layout->setContentsMargins(6, 7, 6, 7);
     layout->setSpacing(8);
 
-    QFont numberFont = monospacedBodyFont();
-    numberFont.setPointSizeF(10);
-    numberFont.setWeight(QFont::Bold);
-    m_number->setFont(numberFont);
+    m_number->setFont(monospacedFont(10, QFont::Bold));
     m_number->setFixedWidth(20);
     m_number->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_number->setObjectName(u"slideNumber"_s);

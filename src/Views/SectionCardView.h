@@ -16,10 +16,6 @@ class StatusPill;
 class WorkspaceStore;
 struct VorlaTheme;
 
-// A symbol's theme icon recoloured in one colour, so the glyphs stay legible in both colour schemes.
-// Null when the icon theme has no icon for the symbol.
-QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size);
-
 // One slide of a section in the rundown: number, title, live or queued marker and body preview.
 // A click selects and queues the slide; the context menu sends it live, duplicates or deletes it.
 class SlideRowView : public QWidget

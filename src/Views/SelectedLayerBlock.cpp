@@ -1,5 +1,6 @@
 #include "Views/SelectedLayerBlock.h"
 
+#include "Platform/SymbolIcons.h"
 #include "Platform/ViewSupport.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/VorlaTheme.h"

@@ -193,7 +193,7 @@ private:
     QFont scaledFont(double scale) const
     {
         QFont scaled = font();
-        scaled.setPointSizeF(font().pointSizeF() * scale);
+        scaled.setPixelSize(std::max(1, qRound(font().pixelSize() * scale)));
         return scaled;
     }
 
@@ -301,14 +301,6 @@ const QString noNextSlideText = QStringLiteral("No next slide");
 const QString blackoutText = QStringLiteral("BLACKOUT");
 const QString logoText = QStringLiteral("LOGO / HOLDING");
 
-// The system font's monospaced design at a fixed size.
-QFont monospacedFont(double pointSize, QFont::Weight weight)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel* makeLabel(const QFont& font, const QString& objectName, QWidget* parent, const QString& text = QString())
 {
