@@ -1,10 +1,12 @@
 #include "Platform/FontSubstitutes.h"
+#include "Services/ProjectTemplates.h"
 #include "Theme/VorlaTheme.h"
 #include "Views/ElementRenderViews.h"
 #include "Views/SlideRendererView.h"
 #include "Views/VorlaImageLoader.h"
 
 #include <QBuffer>
+#include <QScreen>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -555,6 +557,35 @@ private slots:
         QVERIFY(!VorlaImageLoader::image(fifo));
         QVERIFY(!VorlaImageLoader::image(folder.filePath(u"missing.png"_s)));
         QVERIFY(!VorlaImageLoader::image(QString()));
+    }
+
+    // A renderer placed far inside a window (the Stage's NEXT preview, the transport thumbnails)
+    // paints through the window's backing store, offset by its position there.
+    void rendererInsideWindowDrawsLikeStandalone()
+    {
+        Slide slide = ProjectTemplates::slide(u"Verse"_s, u"Great is the morning\nBright with your mercy"_s, 0,
+                                              u"centerLyric"_s);
+        QWidget window;
+        window.resize(1200, 800);
+        auto* renderer = new SlideRendererView(&window);
+        renderer->setGeometry(760, 560, 320, 180);
+        renderer->setSlide(slide);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QRect box = renderer->geometry();
+        const QImage inside = window.screen()
+                                  ->grabWindow(window.winId(), box.x(), box.y(), box.width(), box.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage alone = SlideRendererView::render(slide, QSize(320, 180)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(inside.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                differing += near(inside.pixel(x, y), QColor(alone.pixel(x, y)), 8) ? 0 : 1;
+        QCOMPARE(differing, 0);
     }
 };
 

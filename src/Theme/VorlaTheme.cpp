@@ -1,5 +1,6 @@
 #include "Theme/VorlaTheme.h"
 
+#include <QGuiApplication>
 #include <QPalette>
 #include <QTextBoundaryFinder>
 #include <QWidget>
@@ -164,7 +165,10 @@ const VorlaTheme& VorlaTheme::current(const QWidget* widget)
 
 ColorScheme effectiveColorScheme(const QWidget* widget)
 {
-    const QPalette palette = widget ? widget->palette() : QPalette();
+    // The window carries the appearance; a panel that sets its own background colour through its
+    // palette must not pin its colour scheme when the appearance changes.
+    const QWidget* window = widget ? widget->window() : nullptr;
+    const QPalette palette = window ? window->palette() : QGuiApplication::palette();
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
 }
 

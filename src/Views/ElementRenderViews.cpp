@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -480,9 +481,14 @@ QRect deviceBounds(const QPainter& painter, const QRectF& box)
     QRectF bounds = painter.deviceTransform().mapRect(box);
     if (painter.hasClipping())
         bounds &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
-    const QPaintDevice* device = painter.device();
-    const double dpr = device->devicePixelRatioF();
-    bounds &= QRectF(0, 0, device->width() * dpr, device->height() * dpr);
+    // A widget paints into its window's backing store at an offset, so the pixels that exist are
+    // those of the engine's image, not of the widget the painter was opened on.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (target && target->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(target);
+        bounds &= QRectF(0, 0, image->width(), image->height());
+    }
     return bounds.toAlignedRect();
 }
 
@@ -493,13 +499,13 @@ double deviceScale(const QPainter& painter)
 
 void drawDeviceLayer(QPainter& painter, const QImage& layer, const QPoint& devicePosition, double opacity)
 {
-    const double dpr = painter.device()->devicePixelRatioF();
     QImage placed = layer;
-    placed.setDevicePixelRatio(dpr);
+    placed.setDevicePixelRatio(1);
     painter.save();
-    painter.resetTransform();
+    // Device pixels, whatever the world transform, the backing-store offset and the pixel ratio.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(devicePosition.x() / dpr, devicePosition.y() / dpr), placed);
+    painter.drawImage(devicePosition, placed);
     painter.restore();
 }
 
