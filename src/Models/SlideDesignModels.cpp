@@ -96,12 +96,17 @@ double hashable(double value)
 
 } // namespace
 
+HexColorText scanHexColorText(const QString& text)
+{
+    const QString trimmed = trimmedToAlphanumerics(text);
+    return {scanHex(trimmed), graphemeCount(trimmed)};
+}
+
 RGBAColor RGBAColor::fromHex(const QString& hex, double alpha)
 {
-    const QString trimmed = trimmedToAlphanumerics(hex);
-    const quint64 value = scanHex(trimmed);
+    const auto [value, characterCount] = scanHexColorText(hex);
     RGBAColor color{0, 0, 0, alpha};
-    switch (graphemeCount(trimmed)) {
+    switch (characterCount) {
     case 6:
         color.red = double(value >> 16) / 255.0;
         color.green = double((value >> 8) & 255) / 255.0;

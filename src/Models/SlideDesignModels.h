@@ -235,5 +235,14 @@ struct SlideDesign
     static SlideDesign centeredLyric(const QString& text, const std::optional<QString>& themeId);
 };
 
+// A hex colour text as both hex readers see it: the text trimmed to letters, marks and digits at
+// both ends, scanned as a hexadecimal number from its start, and its count of characters.
+struct HexColorText
+{
+    quint64 value = 0;
+    qsizetype characterCount = 0;
+};
+HexColorText scanHexColorText(const QString& text);
+
 // A new UUID in its 36-character upper-case text form.
 QString newUUIDString();

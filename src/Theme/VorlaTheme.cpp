@@ -1,11 +1,11 @@
 #include "Theme/VorlaTheme.h"
 
+#include "Models/SlideDesignModels.h"
+
 #include <QGuiApplication>
 #include <QPalette>
-#include <QTextBoundaryFinder>
 #include <QWidget>
 
-#include <limits>
 
 namespace {
 
@@ -63,82 +63,6 @@ VorlaTheme makeLight()
     return theme;
 }
 
-// Letters, marks and digits end the trimming, as in the model's hex reader.
-bool isAlphanumeric(char32_t ch)
-{
-    switch (QChar::category(ch)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString trimmedToAlphanumerics(const QString& text)
-{
-    const QList<uint> codePoints = text.toUcs4();
-    qsizetype first = 0;
-    qsizetype last = codePoints.size();
-    while (first < last && !isAlphanumeric(codePoints[first]))
-        ++first;
-    while (last > first && !isAlphanumeric(codePoints[last - 1]))
-        --last;
-    const QList<uint> kept = codePoints.mid(first, last - first);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
-}
-
-// The characters a reader sees: grapheme clusters, not UTF-16 units.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (!text.isEmpty() && finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-int hexDigitValue(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-// An optional 0x prefix, then the longest run of hex digits; nothing read gives 0, overflow saturates.
-quint64 scanHex(const QString& text)
-{
-    qsizetype pos = 0;
-    if (text.size() >= 3 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')
-        && hexDigitValue(text[2]) >= 0)
-        pos = 2;
-    quint64 value = 0;
-    for (; pos < text.size(); ++pos) {
-        const int digit = hexDigitValue(text[pos]);
-        if (digit < 0)
-            break;
-        if (value > (std::numeric_limits<quint64>::max() >> 4))
-            value = std::numeric_limits<quint64>::max();
-        else
-            value = (value << 4) | quint64(digit);
-    }
-    return value;
-}
-
 } // namespace
 
 const VorlaTheme& VorlaTheme::dark()
@@ -174,11 +98,10 @@ ColorScheme effectiveColorScheme(const QWidget* widget)
 
 QColor colorFromHex(const QString& hex)
 {
-    const QString trimmed = trimmedToAlphanumerics(hex);
-    const quint64 v = scanHex(trimmed);
+    const auto [v, characterCount] = scanHexColorText(hex);
 
     quint64 r = 0, g = 0, b = 0, a = 255;
-    switch (characterCount(trimmed)) {
+    switch (characterCount) {
     case 8:
         r = (v >> 24) & 255; g = (v >> 16) & 255; b = (v >> 8) & 255; a = v & 255;
         break;
