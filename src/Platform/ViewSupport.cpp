@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 
@@ -84,4 +85,26 @@ QFrame* makeSeparatorLine(Qt::Orientation orientation, QWidget* parent)
 void setSeparatorColor(QFrame* line, const QColor& color)
 {
     setBackgroundColor(line, color);
+}
+
+ElidedLineLabel::ElidedLineLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QSize ElidedLineLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLineLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    const QRect box = contentsRect();
+    painter.drawText(box, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, box.width(), Qt::TextSingleLine));
 }

@@ -2,10 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -31,3 +31,15 @@ void setForegroundColor(QWidget* widget, const QColor& color);
 // A 1-point line for panel edges.
 QFrame* makeSeparatorLine(Qt::Orientation orientation, QWidget* parent = nullptr);
 void setSeparatorColor(QFrame* line, const QColor& color);
+
+// A label of one line that cuts its text at the end with an ellipsis where it does not fit;
+// text() keeps the whole text.
+class ElidedLineLabel : public QLabel
+{
+public:
+    explicit ElidedLineLabel(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
