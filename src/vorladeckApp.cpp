@@ -20,7 +20,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("VorlaDeck"));
     QCoreApplication::setApplicationName(QStringLiteral("VorlaDeck"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("VorlaDeck"));
     registerFontSubstitutes();
 
     QtFilePanels panels;

@@ -12,7 +12,6 @@ namespace {
 const QHash<QString, QStringList>& iconNames()
 {
     static const QHash<QString, QStringList> table = {
-        {QStringLiteral("announcement"), {QStringLiteral("mail-mark-important"), QStringLiteral("dialog-information")}},
         {QStringLiteral("arrow.down"), {QStringLiteral("go-down"), QStringLiteral("arrow-down")}},
         {QStringLiteral("arrow.up"), {QStringLiteral("go-up"), QStringLiteral("arrow-up")}},
         {QStringLiteral("arrow.down.to.line.compact"), {QStringLiteral("go-bottom"), QStringLiteral("arrow-down-double")}},
@@ -28,9 +27,9 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("folder"), {QStringLiteral("document-open"), QStringLiteral("folder")}},
         {QStringLiteral("folder.badge.plus"), {QStringLiteral("folder-new")}},
         {QStringLiteral("folder.badge.minus"), {QStringLiteral("edit-delete"), QStringLiteral("list-remove")}},
-        {QStringLiteral("figure.walk.departure"), {QStringLiteral("system-log-out"), QStringLiteral("application-exit")}},
-        {QStringLiteral("hand.wave"), {QStringLiteral("face-smile"), QStringLiteral("emblem-favorite")}},
-        {QStringLiteral("megaphone"), {QStringLiteral("audio-volume-high"), QStringLiteral("dialog-information")}},
+        {QStringLiteral("figure.walk.departure"), {QStringLiteral("application-exit"), QStringLiteral("system-log-out")}},
+        {QStringLiteral("hand.wave"), {QStringLiteral("system-users"), QStringLiteral("user-identity")}},
+        {QStringLiteral("megaphone"), {QStringLiteral("speaker"), QStringLiteral("audio-volume-high")}},
         {QStringLiteral("mic"), {QStringLiteral("audio-input-microphone")}},
         {QStringLiteral("music.note"), {QStringLiteral("audio-x-generic"), QStringLiteral("folder-music")}},
         {QStringLiteral("music.note.list"), {QStringLiteral("media-playlist-append"), QStringLiteral("audio-x-generic")}},
@@ -50,7 +49,7 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("text.alignleft"), {QStringLiteral("format-justify-left")}},
         {QStringLiteral("text.aligncenter"), {QStringLiteral("format-justify-center")}},
         {QStringLiteral("text.alignright"), {QStringLiteral("format-justify-right")}},
-        {QStringLiteral("text.book.closed"), {QStringLiteral("accessories-dictionary"), QStringLiteral("x-office-document")}},
+        {QStringLiteral("text.book.closed"), {QStringLiteral("kmouth-phrasebook"), QStringLiteral("bookmarks")}},
         {QStringLiteral("text.quote"), {QStringLiteral("format-text-blockquote"), QStringLiteral("insert-text")}},
         {QStringLiteral("textformat"), {QStringLiteral("insert-text"), QStringLiteral("format-text-bold")}},
         {QStringLiteral("trash"), {QStringLiteral("edit-delete"), QStringLiteral("user-trash")}},

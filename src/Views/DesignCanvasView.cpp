@@ -155,7 +155,7 @@ DesignCanvasView::DesignCanvasView(WorkspaceStore& store, QWidget* parent)
         auto* button = new QPushButton(text, m_header);
         button->setObjectName(name);
         button->setFocusPolicy(Qt::NoFocus);
-        setSymbol(button, symbol, text);
+        button->setProperty("symbolName", symbol);
         headerRow->addWidget(button);
         return button;
     };
@@ -208,6 +208,8 @@ void DesignCanvasView::refresh()
     setTextIfChanged(m_titleLabel, slide ? slide->title : noSlideTitle);
     setForegroundColor(m_titleLabel, theme.primaryText);
     setForegroundColor(m_captionLabel, theme.mutedText);
+    for (QPushButton* button : {m_textButton, m_lyricButton, m_imageButton})
+        setTintedSymbol(button, button->property("symbolName").toString(), theme.primaryText);
 
     QColor shadow(Qt::black);
     shadow.setAlphaF(effectiveColorScheme(this) == ColorScheme::dark ? 0.45f : 0.18f);

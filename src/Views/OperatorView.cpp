@@ -31,7 +31,7 @@ constexpr int transportHeight = 132;
 QPushButton* makeBarButton(const QString& title, const QString& symbol, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
-    setSymbol(button, symbol);
+    button->setProperty("symbolName", symbol);
     button->setFont(systemFont(11));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -196,10 +196,14 @@ void OperatorView::applyTheme()
     setForegroundColor(m_editedLabel, theme.warning);
     setForegroundColor(m_fileLabel, theme.mutedText);
 
-    const QIcon icon = symbolIcon(QStringLiteral("play.rectangle.on.rectangle"));
-    if (!icon.isNull())
+    for (QPushButton* button : {m_newButton, m_openButton, m_saveButton})
+        setTintedSymbol(button, button->property("symbolName").toString(), theme.primaryText);
+    // The product icon in the accent colour, at the size of an 18-point glyph.
+    const QIcon icon = tintedSymbolIcon(QStringLiteral("play.rectangle.on.rectangle"), theme.accent, 22);
+    if (!icon.isNull() && m_icon->property("iconColor").value<QColor>() != theme.accent) {
         m_icon->setPixmap(icon.pixmap(22, 22));
-    setForegroundColor(m_icon, theme.accent);
+        m_icon->setProperty("iconColor", theme.accent);
+    }
 
     QColor badgeColor = theme.live;
     if (m_store.outputMode() == OutputMode::blackout)
