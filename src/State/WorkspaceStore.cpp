@@ -693,22 +693,29 @@ void WorkspaceStore::addShapeLayer()
     });
 }
 
+std::optional<SlideMedia> WorkspaceStore::chooseImage()
+{
+    // The panel runs and the file is read before anyone looks at the selection.
+    const std::optional<QUrl> url = m_panels.runImageOpenPanel();
+    if (!url)
+        return std::nullopt;
+    try {
+        return ProjectFileService::media(*url);
+    } catch (const LocalizedError& error) {
+        m_errorMessage = error.localizedDescription();
+        return std::nullopt;
+    }
+}
+
 void WorkspaceStore::addImageLayerWithPanel()
 {
     ChangeScope scope(*this);
-    const std::optional<QUrl> url = m_panels.runImageOpenPanel();
-    if (!url)
+    const std::optional<SlideMedia> media = chooseImage();
+    if (!media)
         return;
-    SlideMedia media;
-    try {
-        media = ProjectFileService::media(*url);
-    } catch (const LocalizedError& error) {
-        m_errorMessage = error.localizedDescription();
-        return;
-    }
     updateSelectedSlide([this, &media](Slide& slide) {
         SlideElement element =
-            newLayer(slide, media.name, SlideElementKind::image, CanvasFrame{360, 220, 1200, 675}, 1);
+            newLayer(slide, media->name, SlideElementKind::image, CanvasFrame{360, 220, 1200, 675}, 1);
         element.image = media;
         slide.design.elements.append(element);
         m_selectedElementID = element.id;
@@ -718,16 +725,9 @@ void WorkspaceStore::addImageLayerWithPanel()
 void WorkspaceStore::setBackgroundImageWithPanel()
 {
     ChangeScope scope(*this);
-    const std::optional<QUrl> url = m_panels.runImageOpenPanel();
-    if (!url)
+    const std::optional<SlideMedia> media = chooseImage();
+    if (!media)
         return;
-    SlideMedia media;
-    try {
-        media = ProjectFileService::media(*url);
-    } catch (const LocalizedError& error) {
-        m_errorMessage = error.localizedDescription();
-        return;
-    }
     updateSelectedSlide([&media](Slide& slide) {
         slide.image = media;
         SlideBackground& background = slide.design.background;

@@ -114,6 +114,8 @@ private:
     void repairSelection();
     void editProject(const std::function<void(VorlaProject&)>& change);
     void load(const VorlaProject& project, const std::optional<QUrl>& fileURL);
+    // The image panel's file embedded as media; an unreadable file sets errorMessage.
+    std::optional<SlideMedia> chooseImage();
 
     FilePanels& m_panels;
     VorlaProject m_project;
