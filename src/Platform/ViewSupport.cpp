@@ -1,10 +1,13 @@
 #include "Platform/ViewSupport.h"
 
+#include "Theme/VorlaTheme.h"
+
 #include <QFontDatabase>
 #include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -107,4 +110,15 @@ void ElidedLineLabel::paintEvent(QPaintEvent*)
     const QRect box = contentsRect();
     painter.drawText(box, int(alignment()) | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, box.width(), Qt::TextSingleLine));
+}
+
+PanelBar::PanelBar(Qt::Edge separatorEdge, QWidget* parent) : QWidget(parent), m_separatorEdge(separatorEdge) {}
+
+void PanelBar::paintEvent(QPaintEvent*)
+{
+    const VorlaTheme& theme = VorlaTheme::current(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), theme.panelHeaderBackground);
+    const int y = m_separatorEdge == Qt::TopEdge ? 0 : height() - 1;
+    painter.fillRect(QRect(0, y, width(), 1), theme.separator);
 }

@@ -4,11 +4,11 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QWidget>
 
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 
 // Small helpers shared by the views.
 
@@ -27,6 +27,20 @@ QFont monospacedBodyFont();
 // Solid background and foreground colours of a widget, set only when they differ.
 void setBackgroundColor(QWidget* widget, const QColor& color);
 void setForegroundColor(QWidget* widget, const QColor& color);
+
+// A panel's header or footer: panelHeaderBackground with the 1-point separator along one edge,
+// painted rather than set in the palette so that the window's appearance stays readable.
+class PanelBar : public QWidget
+{
+public:
+    explicit PanelBar(Qt::Edge separatorEdge = Qt::BottomEdge, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::Edge m_separatorEdge;
+};
 
 // A 1-point line for panel edges.
 QFrame* makeSeparatorLine(Qt::Orientation orientation, QWidget* parent = nullptr);

@@ -22,22 +22,6 @@ const QString noSlideTitle = QStringLiteral("No Slide");
 const QString canvasCaption = QStringLiteral("1920 x 1080  |  16:9 canvas");
 constexpr double canvasMargin = 24;
 
-// The header bar: panelHeaderBackground with a 1-point separator strip along its bottom edge.
-class CanvasHeader : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VorlaTheme& theme = VorlaTheme::current(this);
-        QPainter painter(this);
-        painter.fillRect(rect(), theme.panelHeaderBackground);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), theme.separator);
-    }
-};
-
 class CanvasArea : public QWidget
 {
 public:
@@ -130,7 +114,7 @@ DesignCanvasView::DesignCanvasView(WorkspaceStore& store, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = new CanvasHeader(this);
+    m_header = new PanelBar(Qt::BottomEdge, this);
     m_header->setObjectName(QStringLiteral("canvasHeader"));
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(14, 8, 14, 8);

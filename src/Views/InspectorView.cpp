@@ -74,22 +74,6 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent, bo
     return row;
 }
 
-// Header bar on panelHeaderBackground with a 1-point separator over its bottom edge.
-class InspectorHeaderBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VorlaTheme& theme = VorlaTheme::current(this);
-        QPainter painter(this);
-        painter.fillRect(rect(), theme.panelHeaderBackground);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), theme.separator);
-    }
-};
-
 class TypedKeyKeeper : public QObject
 {
 public:
@@ -270,7 +254,7 @@ InspectorView::InspectorView(WorkspaceStore& store, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    m_header = new InspectorHeaderBar(this);
+    m_header = new PanelBar(Qt::BottomEdge, this);
     auto* headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(14, 10, 14, 10);
     m_headerTitle = new QLabel(u"Inspector"_s, m_header);

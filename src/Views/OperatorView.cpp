@@ -102,7 +102,7 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
 
 QWidget* OperatorView::makeProjectBar()
 {
-    m_projectBar = new QWidget(this);
+    m_projectBar = new PanelBar(Qt::BottomEdge, this);
     auto* bar = new QHBoxLayout(m_projectBar);
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(10);
@@ -152,8 +152,6 @@ QWidget* OperatorView::makeProjectBar()
     m_badge->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_badge);
 
-    m_projectBarLine = makeSeparatorLine(Qt::Horizontal, m_projectBar);
-    m_projectBar->installEventFilter(this);
     return m_projectBar;
 }
 
@@ -188,8 +186,6 @@ void OperatorView::applyTheme()
 {
     const VorlaTheme& theme = VorlaTheme::current(this);
     setBackgroundColor(this, theme.appBackground);
-    setBackgroundColor(m_projectBar, theme.panelHeaderBackground);
-    setSeparatorColor(m_projectBarLine, theme.separator);
     setSeparatorColor(m_rundownLine, theme.separator);
     setSeparatorColor(m_inspectorLine, theme.separator);
     setForegroundColor(m_nameField, theme.primaryText);
@@ -222,10 +218,7 @@ void OperatorView::applyTheme()
 bool OperatorView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-        if (watched == m_projectBar) {
-            m_projectBarLine->setGeometry(0, m_projectBar->height() - 1, m_projectBar->width(), 1);
-            m_projectBarLine->raise();
-        } else if (watched == m_rundown) {
+        if (watched == m_rundown) {
             m_rundownLine->setGeometry(m_rundown->width() - 1, 0, 1, m_rundown->height());
             m_rundownLine->raise();
         } else if (watched == m_inspector) {

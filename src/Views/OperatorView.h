@@ -45,7 +45,6 @@ private:
     WindowCoordinator& m_windows;
 
     QWidget* m_projectBar = nullptr;
-    QFrame* m_projectBarLine = nullptr;
     QLabel* m_icon = nullptr;
     QLineEdit* m_nameField = nullptr;
     QLabel* m_editedLabel = nullptr;

@@ -19,34 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Header and footer plate: panelHeaderBackground with the 1-point separator on the panel side.
-class PanelBar : public QWidget
-{
-public:
-    PanelBar(Qt::Edge separatorEdge, QWidget* parent)
-        : QWidget(parent)
-        , m_separatorEdge(separatorEdge)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VorlaTheme& theme = VorlaTheme::current(this);
-        QPainter painter(this);
-        painter.fillRect(rect(), theme.panelHeaderBackground);
-        const int y = m_separatorEdge == Qt::TopEdge ? 0 : height() - 1;
-        painter.fillRect(QRect(0, y, width(), 1), theme.separator);
-    }
-
-private:
-    Qt::Edge m_separatorEdge;
-};
-
-} // namespace
-
 RundownView::RundownView(WorkspaceStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
