@@ -1,7 +1,13 @@
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
+
+#include <algorithm>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +38,80 @@ VorlaProject largeProject()
         project.serviceItems.append(item);
     }
     return project;
+}
+
+// 200 sections of 20 slides; 20 slides, spread over the show, carry a 2 MB photo (random bytes)
+// as both their image and their background.
+VorlaProject showProject()
+{
+    VorlaProject project = ProjectTemplates::newBlankProject();
+    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
+    QRandomGenerator random(42);
+    for (int section = 0; section < 200; ++section) {
+        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
+                         std::nullopt, {}};
+        for (int n = 0; n < 20; ++n) {
+            const QString templateID = templates.at((section * 20 + n) % templates.size()).id;
+            Slide slide = ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1), u"Line one of %1\nLine two"_s.arg(n + 1),
+                                                  n, templateID, u"Footer"_s);
+            if (section % 10 == 0 && n == 0) {
+                QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+                random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+                const SlideMedia photo{u"data:image/png;base64,"_s + QString::fromLatin1(bytes.toBase64()),
+                                       u"photo-%1-%2.png"_s.arg(section).arg(n), u"image/png"_s};
+                slide.image = photo;
+                slide.design.background.kind = SlideBackgroundKind::image;
+                slide.design.background.image = photo;
+            }
+            item.slides.append(slide);
+        }
+        project.serviceItems.append(item);
+    }
+    return project;
+}
+
+qint64 residentBytes()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+template<typename Operation>
+double medianMicroseconds(int runs, Operation operation)
+{
+    QList<qint64> times;
+    times.reserve(runs);
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        operation(i);
+        times.append(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(runs / 2) / 1000.0;
+}
+
+void selectMiddleSlide(WorkspaceStore& store)
+{
+    const QList<FlattenedSlide> show = store.flattenedSlides();
+    store.selectSlide(show.at(show.size() / 2).slide.id, true);
+}
+
+QSet<const QChar*> photoData(const VorlaProject& project)
+{
+    QSet<const QChar*> data;
+    for (const ServiceItem& item : project.serviceItems) {
+        for (const Slide& slide : item.slides) {
+            if (slide.image)
+                data.insert(slide.image->dataUrl.constData());
+            if (slide.design.background.image)
+                data.insert(slide.design.background.image->dataUrl.constData());
+        }
+    }
+    return data;
 }
 
 // A store with a slide in the middle of the show selected, and one of its layers.
@@ -120,6 +200,48 @@ private slots:
             seen += store.selectedElement() ? 1 : 0;
         }
         QVERIFY(seen > 0);
+    }
+
+    // The show of a long service: one title edit (snapshot, change, normalization, repair) and one step live.
+    void showScale()
+    {
+        NoPanels panels;
+        WorkspaceStore store(showProject(), panels);
+        selectMiddleSlide(store);
+        store.goLive();
+
+        const double edit = medianMicroseconds(200, [&store](int i) {
+            store.updateSelectedSlide([i](Slide& slide) { slide.title = u"Title %1"_s.arg(i); });
+        });
+        const double step = medianMicroseconds(200, [&store](int) { store.nextLive(); });
+        qInfo("title edit: median %.1f us (target 2000 us)", edit);
+        qInfo("nextLive: median %.1f us (target 500 us)", step);
+        QCOMPARE(store.liveSlide()->id, store.flattenedSlides().at(2000 + 200).slide.id);
+    }
+
+    // 60 undo snapshots of title edits share the photos instead of copying them.
+    void showHistoryMemory()
+    {
+        NoPanels panels;
+        const qint64 empty = residentBytes();
+        WorkspaceStore store(showProject(), panels);
+        const qint64 oneProject = residentBytes() - empty;
+        selectMiddleSlide(store);
+        const qint64 before = residentBytes();
+        for (int i = 0; i < 60; ++i)
+            store.updateSelectedSlide([i](Slide& slide) { slide.title = u"Title %1"_s.arg(i); });
+        const qint64 added = residentBytes() - before;
+        qInfo("one project: %.1f MB resident; 60 snapshots add %.2f MB (%.2f %%, target < 10 %%)",
+              oneProject / 1e6, added / 1e6, 100.0 * added / oneProject);
+
+        QSet<const QChar*> data = photoData(store.project());
+        for (int i = 0; i < 60; ++i) {
+            store.undo();
+            data.unite(photoData(store.project()));
+        }
+        qInfo("distinct photo buffers across the project and its 60 snapshots: %lld", qlonglong(data.size()));
+        QCOMPARE(data.size(), 20);
+        QVERIFY(added < oneProject / 10);
     }
 };
 

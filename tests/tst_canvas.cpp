@@ -1,11 +1,15 @@
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
+#include "Theme/AppAppearance.h"
+#include "Theme/VorlaTheme.h"
 #include "Views/CanvasEditingOverlay.h"
 #include "Views/DesignCanvasView.h"
 #include "Views/InlineTextEditor.h"
 #include "Views/SlideRendererView.h"
 
 #include <QAction>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -149,6 +153,32 @@ private:
         send(widget, QEvent::MouseButtonRelease, point, Qt::NoButton);
     }
 
+    // The canvas area as drawn with the shadow as a live effect on the renderer, for comparison
+    // with the canvas's cached shadow.
+    static QImage canvasWithShadowEffect(const DesignCanvasView& view)
+    {
+        const QWidget* area = view.renderer()->parentWidget();
+        const QColor background = VorlaTheme::current(&view).canvasBackground;
+        QWidget reference;
+        reference.setPalette(view.palette());
+        reference.resize(area->size());
+        QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        auto* renderer = new SlideRendererView(&reference);
+        renderer->setGeometry(view.renderer()->geometry());
+        renderer->setSlide(view.renderer()->slide());
+        renderer->setShowSafeArea(true);
+        auto* shadow = new QGraphicsDropShadowEffect(renderer);
+        shadow->setBlurRadius(18);
+        shadow->setOffset(0, 10);
+        QColor color(Qt::black);
+        color.setAlphaF(effectiveColorScheme(&view) == ColorScheme::dark ? 0.45f : 0.18f);
+        shadow->setColor(color);
+        renderer->setGraphicsEffect(shadow);
+        reference.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
 private slots:
     void fittedRect_data()
     {
@@ -202,6 +232,33 @@ private slots:
         QTest::mouseClick(f.view->findChild<QPushButton*>(u"addImageLayerButton"_s), Qt::LeftButton);
         QCOMPARE(f.panels.imageCount, 1);
         QCOMPARE(f.store->selectedSlide()->design.elements.size(), 7);
+    }
+
+    // The shadow is drawn from a cache: it must match the effect's drawing and follow the
+    // renderer's size and the colour scheme.
+    void cachedShadowMatchesTheEffect()
+    {
+        Fixture f;
+        f.store->selectElement(std::nullopt);
+        QWidget* area = f.view->renderer()->parentWidget();
+        const auto matchesTheEffect = [&] {
+            QCoreApplication::processEvents();
+            const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return shown == canvasWithShadowEffect(*f.view);
+        };
+        QVERIFY(matchesTheEffect());
+        f.view->resize(f.view->width() - 200, f.view->height() - 100);
+        QVERIFY2(matchesTheEffect(), "after a resize");
+        for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+            applyAppearance(f.view.get(), appearance);
+            QVERIFY2(matchesTheEffect(), qPrintable(rawValue(appearance)));
+        }
+        // A shadow shows below the slide, not above it.
+        const QImage shown = area->grab().toImage();
+        const QRect slide = f.view->renderer()->geometry();
+        const QColor background = VorlaTheme::current(f.view.get()).canvasBackground;
+        QCOMPARE(shown.pixelColor(slide.center().x(), slide.top() - 3), background);
+        QVERIFY(shown.pixelColor(slide.center().x(), slide.bottom() + 6) != background);
     }
 
     void emptyStateWithoutSlide()

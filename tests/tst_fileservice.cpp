@@ -8,9 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+// How the file a hostile-file case opens is made.
+enum class FileSetup { file, missing, folder, pipe, unreadable };
+Q_DECLARE_METATYPE(FileSetup)
 
 namespace {
 
@@ -77,15 +83,17 @@ private slots:
 
     void saveThenLoadGivesTheSavedForm();
     void writtenFraming();
+    void slashEscapingKeepsEveryOtherByte();
     void failedSaveKeepsOldFile();
-    void saveIntoMissingFolderFails();
+    void saveIntoUnwritablePlaceFails_data();
+    void saveIntoUnwritablePlaceFails();
     void unencodableProjectLeavesFileUntouched();
 
     void loadCurrentFileNormalizes();
     void loadFallsBackToLegacy_data();
     void loadFallsBackToLegacy();
-    void loadErrors_data();
-    void loadErrors();
+    void hostileFiles_data();
+    void hostileFiles();
     void legacyConversion();
     void legacySlide();
 
@@ -161,6 +169,22 @@ void Tst_fileservice::writtenFraming()
     QVERIFY(!text.contains(u"null"_qs));
 }
 
+void Tst_fileservice::slashEscapingKeepsEveryOtherByte()
+{
+    // Thousands of slashes in one string, runs of them, and one at a string's very end.
+    VorlaProject project = ProjectTemplates::newSundayServiceProject();
+    const QString dataUrl = u"data:image/png;base64,"_qs + QString(5000, u'/') + u"a/b//c"_qs;
+    project.serviceItems[0].slides[0].image = SlideMedia{dataUrl, u"x/"_qs, u"image/png"_qs};
+    project.name = u"/"_qs;
+
+    const QByteArray written = ProjectFileService::encode(project);
+    const QByteArray plain = QJsonDocument(ModelJson::toJson(project)).toJson(QJsonDocument::Indented);
+    QCOMPARE(written.count('/'), plain.count('/'));
+    QCOMPARE(written.size(), plain.size() + plain.count('/'));
+    QCOMPARE(QByteArray(written).replace("\\/", "/"), plain);
+    QVERIFY(!QByteArray(written).replace("\\/", "").contains('/'));
+}
+
 void Tst_fileservice::failedSaveKeepsOldFile()
 {
     const QByteArray old = "old project";
@@ -184,16 +208,43 @@ void Tst_fileservice::failedSaveKeepsOldFile()
     QCOMPARE(ProjectFileError(errorCase).localizedDescription(), u"VorlaDeck could not save the project."_qs);
 }
 
-void Tst_fileservice::saveIntoMissingFolderFails()
+void Tst_fileservice::saveIntoUnwritablePlaceFails_data()
 {
-    const QUrl missing = urlOf(u"no-such-folder/p.vorladeck"_qs);
-    QCOMPARE(errorCaseOf([&] { ProjectFileService::save(ProjectTemplates::newBlankProject(), missing); }),
-             ProjectFileError::Case::unableToWrite);
-    const QString file = write(u"plain"_qs, "x");
-    const QUrl belowFile = QUrl::fromLocalFile(file + u"/p.vorladeck"_qs);
-    QCOMPARE(errorCaseOf([&] { ProjectFileService::save(ProjectTemplates::newBlankProject(), belowFile); }),
-             ProjectFileError::Case::unableToWrite);
-    QCOMPARE(readAll(file), u"x"_qs);
+    QTest::addColumn<QString>("folder"); // relative to the test folder
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("missing folder") << u"no-such-folder"_qs << false;
+    QTest::newRow("below a plain file") << u"plain"_qs << false;
+    QTest::newRow("read-only folder") << u"locked"_qs << true;
+}
+
+void Tst_fileservice::saveIntoUnwritablePlaceFails()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnly);
+    const QString plain = write(u"plain"_qs, "x");
+    const QByteArray old = "old project \xc3\xbc\n";
+    QString existing;
+    if (readOnly) {
+        if (geteuid() == 0)
+            QSKIP("running as root: a read-only folder still takes new files");
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        existing = write(folder + u"/p.vorladeck"_qs, old);
+        QVERIFY(QFile::setPermissions(m_dir->filePath(folder), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+
+    const QUrl target = urlOf(folder + u"/p.vorladeck"_qs);
+    const auto errorCase =
+        errorCaseOf([&] { ProjectFileService::save(ProjectTemplates::newBlankProject(), target); });
+    QCOMPARE(ProjectFileError(errorCase).localizedDescription(), u"VorlaDeck could not save the project."_qs);
+    QCOMPARE(readAll(plain), u"x"_qs);
+    if (readOnly) {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(m_dir->filePath(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{u"p.vorladeck"_qs});
+        QFile::setPermissions(m_dir->filePath(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+    }
 }
 
 void Tst_fileservice::unencodableProjectLeavesFileUntouched()
@@ -280,35 +331,111 @@ void Tst_fileservice::loadFallsBackToLegacy()
     QCOMPARE(titles, slideTitles);
 }
 
-void Tst_fileservice::loadErrors_data()
+void Tst_fileservice::hostileFiles_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // null: no file at all
-    QTest::addColumn<ProjectFileError::Case>("expected");
+    QTest::addColumn<FileSetup>("setup");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // empty: the file loads
 
-    const auto unsupported = ProjectFileError::Case::unsupportedFormat;
-    QTest::newRow("missing file") << QByteArray() << ProjectFileError::Case::unableToRead;
-    QTest::newRow("zero bytes") << QByteArray("") << unsupported;
-    QTest::newRow("plain text") << QByteArray("Amazing grace, how sweet the sound") << unsupported;
-    QTest::newRow("top-level array") << QByteArray("[{}]") << unsupported;
+    const QString unsupported = u"That file does not look like a VorlaDeck project."_qs;
+    const QString unreadable = u"VorlaDeck could not read that file."_qs;
+    const auto withValue = [](const QByteArray& from, const QByteArray& to) {
+        return QByteArray(currentProject).replace(from, to);
+    };
+    const QByteArray beyond64Bits = "123456789012345678901234567890";
+
+    QTest::newRow("missing file") << FileSetup::missing << QByteArray() << unreadable;
+    QTest::newRow("folder") << FileSetup::folder << QByteArray() << unreadable;
+    QTest::newRow("pipe without a writer") << FileSetup::pipe << QByteArray() << unreadable;
+    QTest::newRow("no read permission") << FileSetup::unreadable << currentProject << unreadable;
+    QTest::newRow("zero bytes") << FileSetup::file << QByteArray("") << unsupported;
+    QTest::newRow("plain text") << FileSetup::file << QByteArray("Amazing grace, how sweet the sound") << unsupported;
+    QTest::newRow("invalid utf-8 in a string") << FileSetup::file << withValue("Sunday", "Sun\xff\xfe" "day")
+                                               << unsupported;
+    QTest::newRow("invalid utf-8 outside strings") << FileSetup::file << QByteArray("\xc3\x28\xa0\xa1{}")
+                                                   << unsupported;
+    QTest::newRow("top-level array") << FileSetup::file << QByteArray("[{}]") << unsupported;
     QTest::newRow("defect inside an item")
-        << QByteArray(currentProject).replace(R"("type": "song")", R"("type": "Song")") << unsupported;
-    QTest::newRow("legacy kind unknown") << QByteArray(R"({"kind": "party"})") << unsupported;
-    QTest::newRow("truncated json") << currentProject.left(currentProject.size() / 2) << unsupported;
+        << FileSetup::file << withValue(R"("type": "song")", R"("type": "Song")") << unsupported;
+    QTest::newRow("legacy kind unknown") << FileSetup::file << QByteArray(R"({"kind": "party"})") << unsupported;
+    QTest::newRow("truncated json") << FileSetup::file << currentProject.left(currentProject.size() / 2)
+                                    << unsupported;
+    QTest::newRow("arrays ten thousand deep")
+        << FileSetup::file << QByteArray(10000, '[') + QByteArray(10000, ']') << unsupported;
+    QTest::newRow("objects ten thousand deep inside a project")
+        << FileSetup::file
+        << withValue(R"("V1",)", R"("V1", "extra": )" + QByteArray("{\"a\": ").repeated(10000) + "0" +
+                                     QByteArray(10000, '}') + ",")
+        << unsupported;
+    QTest::newRow("number beyond double range") << FileSetup::file << withValue(R"("orderIndex": 9)",
+                                                                                R"("orderIndex": 1e400)")
+                                                << unsupported;
+    QTest::newRow("orderIndex beyond 64 bits")
+        << FileSetup::file << withValue(R"("orderIndex": 9)", R"("orderIndex": )" + beyond64Bits) << unsupported;
+    QTest::newRow("section orderIndex beyond 64 bits")
+        << FileSetup::file << withValue(R"("orderIndex": 5)", R"("orderIndex": -)" + beyond64Bits)
+        << unsupported;
+    QByteArray saved = ProjectFileService::encode(ProjectTemplates::newSundayServiceProject());
+    const qsizetype zIndexAt = saved.indexOf(R"("zIndex": )") + 10;
+    QVERIFY(zIndexAt >= 10);
+    qsizetype zIndexEnd = zIndexAt;
+    while (std::isdigit(static_cast<unsigned char>(saved.at(zIndexEnd))))
+        ++zIndexEnd;
+    saved.replace(zIndexAt, zIndexEnd - zIndexAt, beyond64Bits);
+    QTest::newRow("zIndex beyond 64 bits")
+        << FileSetup::file << saved
+        << unsupported;
+    // Any schemaVersion at all is tolerated by the legacy reader.
+    QTest::newRow("schemaVersion beyond 64 bits")
+        << FileSetup::file << withValue(R"("schemaVersion": 1)", R"("schemaVersion": )" + beyond64Bits)
+        << QString();
+    QTest::newRow("largest 64-bit orderIndex")
+        << FileSetup::file << withValue(R"("orderIndex": 9)", R"("orderIndex": 9223372036854775807)") << QString();
+
+    // 50 MB of base64 in one string is still a project.
+    const QByteArray dataUrl = "data:image/png;base64," + QByteArray(50 * 1024 * 1024, 'A');
+    QTest::newRow("50 MB data url")
+        << FileSetup::file
+        << withValue(R"("orderIndex": 9)", R"("orderIndex": 9, "image": {"dataUrl": ")" + dataUrl +
+                                               R"(", "name": "big.png", "mimeType": "image\/png"})")
+        << QString();
 }
 
-void Tst_fileservice::loadErrors()
+void Tst_fileservice::hostileFiles()
 {
+    QFETCH(FileSetup, setup);
     QFETCH(QByteArray, bytes);
-    QFETCH(ProjectFileError::Case, expected);
-    if (!bytes.isNull())
-        write(u"e.vorladeck"_qs, bytes);
-    const auto errorCase = errorCaseOf([this] { ProjectFileService::loadProject(urlOf(u"e.vorladeck"_qs)); });
-    QCOMPARE(errorCase, expected);
-    if (expected == ProjectFileError::Case::unsupportedFormat)
-        QCOMPARE(ProjectFileError(errorCase).localizedDescription(),
-                 u"That file does not look like a VorlaDeck project."_qs);
-    else
-        QCOMPARE(ProjectFileError(errorCase).localizedDescription(), u"VorlaDeck could not read that file."_qs);
+    QFETCH(QString, message);
+
+    const QString name = u"e.vorladeck"_qs;
+    switch (setup) {
+    case FileSetup::missing: break;
+    case FileSetup::folder: QVERIFY(QDir(m_dir->path()).mkdir(name)); break;
+    // Opening it would block forever.
+    case FileSetup::pipe: QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(name)).constData(), 0600), 0); break;
+    case FileSetup::file: write(name, bytes); break;
+    case FileSetup::unreadable:
+        // A privileged user reads past any permission bits.
+        if (geteuid() == 0)
+            QSKIP("running as root: permission bits do not deny reading");
+        QVERIFY(QFile::setPermissions(write(name, bytes), QFileDevice::Permissions()));
+        break;
+    }
+
+    try {
+        const VorlaProject project = ProjectFileService::loadProject(urlOf(name));
+        QVERIFY2(message.isEmpty(), "a hostile file loaded");
+        QCOMPARE(project.name, QJsonDocument::fromJson(bytes).object().value(u"name"_qs).toString());
+        QCOMPARE(project.schemaVersion, 2);
+        const Slide& slide = project.serviceItems.at(0).slides.at(0);
+        const qsizetype dataUrlStart = bytes.indexOf("data:");
+        if (dataUrlStart >= 0) {
+            QVERIFY(slide.image);
+            QCOMPARE(slide.image->dataUrl.size(), bytes.indexOf('"', dataUrlStart) - dataUrlStart);
+        }
+    } catch (const ProjectFileError& error) {
+        QCOMPARE(error.localizedDescription(), message.isEmpty() ? u"(loads)"_qs : message);
+    }
 }
 
 void Tst_fileservice::legacyConversion()
@@ -400,10 +527,6 @@ void Tst_fileservice::mediaErrors()
     const QString fifo = m_dir->filePath(u"pipe.png"_qs);
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY_THROWS_EXCEPTION(SystemError, ProjectFileService::media(QUrl::fromLocalFile(fifo)));
-    QCOMPARE(errorCaseOf([&] { ProjectFileService::loadProject(QUrl::fromLocalFile(fifo)); }),
-             ProjectFileError::Case::unableToRead);
-    QCOMPARE(errorCaseOf([this] { ProjectFileService::loadProject(urlOf(u"folder.png"_qs)); }),
-             ProjectFileError::Case::unableToRead);
 }
 
 void Tst_fileservice::saveFileName_data()

@@ -148,6 +148,7 @@ private slots:
     void clockText_data();
     void clockText();
     void clockRedrawsOnTick();
+    void clockTickRepaintsOnlyTheClock();
 
     void displayModes_data();
     void displayModes();
@@ -408,6 +409,50 @@ void Tst_output::clockRedrawsOnTick()
     view.updateClock();
     const QString after = StageOutputView::clockText(QTime::currentTime(), QLocale());
     QVERIFY2(clock->text() == before || clock->text() == after, qPrintable(clock->text()));
+}
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject
+{
+public:
+    QHash<const QObject*, int> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A tick with nothing else changed must not repaint the slide previews (each a full slide render).
+void Tst_output::clockTickRepaintsOnlyTheClock()
+{
+    WorkspaceStore store(showProject(1, 3), m_panels);
+    store.goLive();
+    StageOutputView view(store);
+    view.setGeometry(0, 0, 1920, 1080);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    QList<QWidget*> watched;
+    for (const QString& name : {u"stageCurrentPreview"_s, u"stageNextPreview"_s, u"stageCurrentText"_s,
+                                u"stageNextText"_s, u"stageClock"_s}) {
+        watched.append(child<QWidget>(view, name));
+        watched.last()->installEventFilter(&counter);
+    }
+    QLabel* clock = child<QLabel>(view, u"stageClock"_s);
+    const QString shown = clock->text();
+    // The view's own timer brings the next second.
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 2500);
+    QTRY_VERIFY(counter.counts.value(clock) > 0);
+    for (QWidget* widget : std::as_const(watched)) {
+        if (widget != clock)
+            QVERIFY2(counter.counts.value(widget) == 0, qPrintable(widget->objectName()));
+    }
 }
 
 void Tst_output::displayModes_data()

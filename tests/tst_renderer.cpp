@@ -559,6 +559,91 @@ private slots:
         QVERIFY(!VorlaImageLoader::image(QString()));
     }
 
+    // A repaint from the kept frame is the image a first paint gives, and every input of the frame
+    // (the slide, the size, the guide, the selection) draws anew when it changes.
+    void keptFrameMatchesFreshPaint_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::newRow("background colour") << 0;
+        QTest::newRow("element moved") << 1;
+        QTest::newRow("text edited") << 2;
+        QTest::newRow("selection") << 3;
+        QTest::newRow("safe area") << 4;
+    }
+
+    void keptFrameMatchesFreshPaint()
+    {
+        QFETCH(int, edit);
+        SlideElement element = textElement(u"Kept frame"_s, {300, 200, 1300, 700});
+        element.id = u"T"_s;
+        Slide slide = slideWith(solid(rgb(10, 40, 90)), {element});
+        slide.design.safeAreaEnabled = true;
+        const QImage first = SlideRendererView::render(slide, QSize(480, 270));
+        QCOMPARE(SlideRendererView::render(slide, QSize(480, 270)), first);
+        bool safeArea = false;
+        std::optional<QString> selected;
+        Slide edited = slide;
+        switch (edit) {
+        case 0: edited.design.background.solidColor = rgb(10, 40, 91); break;
+        case 1: edited.design.elements[0].frame.x += 40; break;
+        case 2: edited.design.elements[0].text->text = u"Kept frames"_s; break;
+        case 3: selected = u"T"_s; break;
+        case 4: safeArea = true; break;
+        }
+        const QImage changed = SlideRendererView::render(edited, QSize(480, 270), safeArea, selected);
+        QVERIFY(changed != first);
+        // Another slide in between, then the first again: the kept frame, identical to the first paint.
+        QCOMPARE(SlideRendererView::render(slide, QSize(480, 270)), first);
+        QCOMPARE(SlideRendererView::render(edited, QSize(480, 270), safeArea, selected), changed);
+        // Painted at an offset and on a painter of another target: the same pixels.
+        QImage window(QSize(600, 400), QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        SlideRendererView::paint(painter, QRectF(70, 50, 480, 270), slide);
+        painter.end();
+        QCOMPARE(window.copy(70, 50, 480, 270), first);
+    }
+
+    // A picture named by a file path is read on every paint: rewriting the file shows the new one.
+    void fileBackgroundRedrawsWhenFileChanges()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"picture.png"_s);
+        QVERIFY(filled(QSize(40, 30), QColor(0, 200, 0)).save(path));
+        SlideBackground background = solid(rgb(200, 0, 0));
+        background.kind = SlideBackgroundKind::image;
+        background.image = SlideMedia{path, u"picture.png"_s, u"image/png"_s};
+        const Slide slide = slideWith(background);
+        QVERIFY_PIXEL(SlideRendererView::render(slide, QSize(192, 108)), 96, 54, QColor(0, 200, 0));
+        QVERIFY(filled(QSize(40, 30), QColor(0, 0, 200)).save(path));
+        QVERIFY_PIXEL(SlideRendererView::render(slide, QSize(192, 108)), 96, 54, QColor(0, 0, 200));
+    }
+
+    // A large picture decodes at the size that covers the box, never smaller; small ones in full.
+    void pictureDecodesAtCoverSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSizeF>("cover");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("4:3 into 16:9") << QSize(400, 300) << QSizeF(192, 108) << QSize(192, 144);
+        QTest::newRow("fractional box") << QSize(400, 300) << QSizeF(100.5, 50) << QSize(101, 76);
+        QTest::newRow("smaller than the box") << QSize(40, 30) << QSizeF(192, 108) << QSize(40, 30);
+        QTest::newRow("no box") << QSize(400, 300) << QSizeF() << QSize(400, 300);
+    }
+
+    void pictureDecodesAtCoverSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSizeF, cover);
+        QFETCH(QSize, expected);
+        const std::optional<QImage> image =
+            VorlaImageLoader::image(pngDataUrl(filled(picture, QColor(0, 200, 0))), cover);
+        QVERIFY(image);
+        QCOMPARE(image->size(), expected);
+        QVERIFY(image->width() >= cover.width() - 1e-6 || image->size() == picture);
+        QVERIFY(image->height() >= cover.height() - 1e-6 || image->size() == picture);
+    }
+
     // A renderer placed far inside a window (the Stage's NEXT preview, the transport thumbnails)
     // paints through the window's backing store, offset by its position there.
     void rendererInsideWindowDrawsLikeStandalone()

@@ -168,6 +168,49 @@ private slots:
 
     // ---- Core: initial state, show order, lookups ----
 
+    // The show order is kept between reads; every kind of project change must show through it,
+    // read before and after the change, in the list, in the lookups and in stepping live.
+    void showOrderFollowsEveryProjectChange()
+    {
+        FakePanels panels;
+        WorkspaceStore store(projectWith(fixtureItems()), panels);
+        const auto titlesFromArrays = [&store] {
+            QStringList titles;
+            for (const ServiceItem& item : store.project().serviceItems) {
+                for (const Slide& slide : item.slides)
+                    titles.append(slide.title);
+            }
+            return titles;
+        };
+        QCOMPARE(showTitles(store), titlesFromArrays());
+
+        store.selectSlide(showIDs(store).at(2), true); // S1
+        store.moveSelectedSlide(1);
+        QCOMPARE(showTitles(store), (QStringList{u"W1"_s, u"W2"_s, u"S2"_s, u"S1"_s, u"S3"_s, u"C1"_s}));
+        store.goLive();
+        store.nextLive();
+        QCOMPARE(store.liveSlide()->title, u"S3"_s);
+        store.updateSelectedSlide([](Slide& slide) { slide.title = u"S3 edited"_s; });
+        QCOMPARE(store.selectedSlide()->title, u"S3 edited"_s);
+        QCOMPARE(store.flattenedSlides().at(4).slide.title, u"S3 edited"_s);
+
+        store.undo();
+        QCOMPARE(store.flattenedSlides().at(4).slide.title, u"S3"_s);
+        store.undo();
+        QCOMPARE(showTitles(store), titlesFromArrays());
+        QCOMPARE(showTitles(store).mid(2, 2), (QStringList{u"S1"_s, u"S2"_s}));
+        store.redo();
+        QCOMPARE(showTitles(store).mid(2, 2), (QStringList{u"S2"_s, u"S1"_s}));
+
+        store.moveSelectedServiceItem(-1);
+        QCOMPARE(store.flattenedSlides().first().serviceItemTitle, u"Song"_s);
+        QCOMPARE(showTitles(store), titlesFromArrays());
+
+        store.newBlankProject();
+        QCOMPARE(showTitles(store), titlesFromArrays());
+        QCOMPARE(store.nextSlide().has_value(), !titlesFromArrays().isEmpty());
+    }
+
     void initialStateSelectsQueuesAndSendsFirstSlideLive()
     {
         FakePanels panels;

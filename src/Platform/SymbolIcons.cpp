@@ -103,9 +103,17 @@ void setSymbol(QAbstractButton* button, const QString& symbolName, const QString
 
 QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
 {
+    // Rasterising an SVG theme icon is the dearest part of building a view, and every refresh asks
+    // again; the icon theme does not change while the application runs, so the result is kept.
+    static QHash<QString, QIcon> cache;
+    const QString key = symbolName + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
+        + QString::number(size);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+
     const QIcon source = symbolIcon(symbolName);
     if (source.isNull())
-        return {};
+        return cache.insert(key, QIcon()).value();
     QIcon tinted;
     for (const qreal scale : {1.0, 2.0}) {
         QPixmap pixmap = source.pixmap(QSize(size, size), scale);
@@ -117,7 +125,7 @@ QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
         painter.end();
         tinted.addPixmap(pixmap);
     }
-    return tinted;
+    return cache.insert(key, tinted).value();
 }
 
 void setTintedSymbol(QAbstractButton* button, const QString& symbolName, const QColor& color,

@@ -11,6 +11,8 @@
 #include <QMimeDatabase>
 #include <QSaveFile>
 
+#include <cstring>
+
 QString ProjectFileError::localizedDescription() const
 {
     switch (m_case) {
@@ -61,6 +63,31 @@ std::optional<QJsonValue> parseJson(QByteArray bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return QJsonValue(document.object());
+}
+
+// Every "/" written as "\\/" in one pass; QByteArray::replace moves the tail again for each batch
+// of matches, which grows with the square of the size for megabytes of base64.
+QByteArray escapingSlashes(const QByteArray& bytes)
+{
+    const qsizetype slashes = bytes.count('/');
+    if (slashes == 0)
+        return bytes;
+    QByteArray out(bytes.size() + slashes, Qt::Uninitialized);
+    char* to = out.data();
+    const char* from = bytes.constData();
+    const char* const end = from + bytes.size();
+    while (from != end) {
+        const char* slash = static_cast<const char*>(std::memchr(from, '/', size_t(end - from)));
+        const char* stop = slash ? slash : end;
+        std::memcpy(to, from, size_t(stop - from));
+        to += stop - from;
+        if (!slash)
+            break;
+        *to++ = '\\';
+        *to++ = '/';
+        from = slash + 1;
+    }
+    return out;
 }
 
 QString mimeTypeForExtension(const QString& fileName)
@@ -137,10 +164,9 @@ SlideMedia media(const QUrl& url)
 QByteArray encode(const VorlaProject& project)
 {
     // QJsonObject keeps its keys sorted, so every level comes out in ascending key order.
-    QByteArray bytes = QJsonDocument(ModelJson::toJson(project)).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = QJsonDocument(ModelJson::toJson(project)).toJson(QJsonDocument::Indented);
     // Outside strings JSON text has no "/", so every one of them is inside a string.
-    bytes.replace("/", "\\/");
-    return bytes;
+    return escapingSlashes(bytes);
 }
 
 QString saveFileName(const QString& defaultName)

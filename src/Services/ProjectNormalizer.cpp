@@ -84,31 +84,28 @@ VorlaProject normalizedForSave(const VorlaProject& project)
 
 QString compatibilityBody(const Slide& slide)
 {
-    QList<const SlideElement*> visible;
+    // The first visible element with a candidate in a stable sort by zIndex is the one with the
+    // lowest zIndex, the earliest in the array among equals; one pass finds it without sorting.
+    const SlideElement* first = nullptr;
     for (const SlideElement& element : slide.design.elements) {
-        if (element.visible)
-            visible.append(&element);
+        if (!element.visible)
+            continue;
+        const bool hasCandidate = (element.text && !isBlank(element.text->text)) || element.lowerThird;
+        if (hasCandidate && (!first || element.zIndex < first->zIndex))
+            first = &element;
     }
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const SlideElement* a, const SlideElement* b) { return a->zIndex < b->zIndex; });
-
-    for (const SlideElement* element : std::as_const(visible)) {
-        if (element->text) {
-            QString trimmed = element->text->text.trimmed();
-            if (!trimmed.isEmpty())
-                return trimmed;
-        }
-        if (element->lowerThird) {
-            // A lower third always counts, even with both lines blank.
-            QStringList lines;
-            if (!isBlank(element->lowerThird->title))
-                lines.append(element->lowerThird->title);
-            if (!isBlank(element->lowerThird->subtitle))
-                lines.append(element->lowerThird->subtitle);
-            return lines.join(u'\n');
-        }
-    }
-    return slide.body;
+    if (!first)
+        return slide.body;
+    if (first->text && !isBlank(first->text->text))
+        return first->text->text.trimmed();
+    // A lower third always counts, even with both lines blank.
+    const LowerThirdProperties& lowerThird = *first->lowerThird;
+    QStringList lines;
+    if (!isBlank(lowerThird.title))
+        lines.append(lowerThird.title);
+    if (!isBlank(lowerThird.subtitle))
+        lines.append(lowerThird.subtitle);
+    return lines.join(u'\n');
 }
 
 } // namespace ProjectNormalizer

@@ -5,7 +5,6 @@
 #include "Services/ProjectTemplates.h"
 #include "Services/SongImportService.h"
 
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -162,6 +161,23 @@ void reindexItems(VorlaProject& project)
 
 } // namespace
 
+struct WorkspaceStore::ShowOrderCache
+{
+    QList<ServiceItem> source;
+    QList<ArrayPosition> order;
+    mutable std::optional<QList<FlattenedSlide>> flattened;
+};
+
+// Every write to the project detaches its item list from the copy kept here, so an order built
+// from the list still shared is the order of the current project.
+const WorkspaceStore::ShowOrderCache& WorkspaceStore::showOrderCache() const
+{
+    if (!m_showOrderCache || !m_showOrderCache->source.isSharedWith(m_project.serviceItems))
+        m_showOrderCache = std::make_shared<const ShowOrderCache>(
+            ShowOrderCache{m_project.serviceItems, showOrder(m_project), std::nullopt});
+    return *m_showOrderCache;
+}
+
 WorkspaceStore::WorkspaceStore(const VorlaProject& project, FilePanels& panels, QObject* parent)
     : QObject(parent), m_panels(panels), m_project(ProjectNormalizer::normalized(project))
 {
@@ -195,21 +211,24 @@ void WorkspaceStore::setErrorMessage(const std::optional<QString>& message)
 
 QList<FlattenedSlide> WorkspaceStore::flattenedSlides() const
 {
-    const QList<ArrayPosition> order = showOrder(m_project);
-    QList<FlattenedSlide> result;
-    result.reserve(order.size());
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const ServiceItem& item = m_project.serviceItems.at(order.at(i).item);
-        result.append(FlattenedSlide{item.id, item.title, item.type, slideAt(m_project, order.at(i)), i});
+    const ShowOrderCache& cache = showOrderCache();
+    if (!cache.flattened) {
+        QList<FlattenedSlide> result;
+        result.reserve(cache.order.size());
+        for (qsizetype i = 0; i < cache.order.size(); ++i) {
+            const ServiceItem& item = m_project.serviceItems.at(cache.order.at(i).item);
+            result.append(FlattenedSlide{item.id, item.title, item.type, slideAt(m_project, cache.order.at(i)), i});
+        }
+        cache.flattened = std::move(result);
     }
-    return result;
+    return *cache.flattened;
 }
 
 std::optional<Slide> WorkspaceStore::slide(const std::optional<QString>& id) const
 {
     if (!id)
         return std::nullopt;
-    const QList<ArrayPosition> order = showOrder(m_project);
+    const QList<ArrayPosition> order = showOrderCache().order;
     if (const auto index = showOrderIndex(m_project, order, *id))
         return slideAt(m_project, order.at(*index));
     return std::nullopt;
@@ -232,7 +251,7 @@ std::optional<Slide> WorkspaceStore::liveSlide() const
 
 std::optional<Slide> WorkspaceStore::nextSlide() const
 {
-    const QList<ArrayPosition> order = showOrder(m_project);
+    const QList<ArrayPosition> order = showOrderCache().order;
     if (m_liveSlideID) {
         if (const auto index = showOrderIndex(m_project, order, *m_liveSlideID)) {
             if (*index + 1 < order.size())
@@ -261,7 +280,7 @@ std::optional<Slide> WorkspaceStore::neighborSlide(const std::optional<QString>&
 {
     if (!id)
         return std::nullopt;
-    const QList<ArrayPosition> order = showOrder(m_project);
+    const QList<ArrayPosition> order = showOrderCache().order;
     const auto index = showOrderIndex(m_project, order, *id);
     if (!index)
         return std::nullopt;
@@ -275,7 +294,7 @@ std::optional<Slide> WorkspaceStore::neighborSlide(const std::optional<QString>&
 
 void WorkspaceStore::selectFirstSlide()
 {
-    const QList<ArrayPosition> order = showOrder(m_project);
+    const QList<ArrayPosition> order = showOrderCache().order;
     if (order.isEmpty()) {
         m_selectedServiceItemID = std::nullopt;
         m_selectedSlideID = std::nullopt;
@@ -290,17 +309,22 @@ void WorkspaceStore::selectFirstSlide()
 
 void WorkspaceStore::repairSelection()
 {
-    const QList<ArrayPosition> order = showOrder(m_project);
-    QSet<QString> ids;
-    ids.reserve(order.size());
-    for (const ArrayPosition& position : order)
-        ids.insert(slideAt(m_project, position).id);
+    const QList<ArrayPosition> order = showOrderCache().order;
+    bool selectedExists = false;
+    bool queuedExists = false;
+    bool liveExists = false;
+    for (const ArrayPosition& position : order) {
+        const QString& id = slideAt(m_project, position).id;
+        selectedExists = selectedExists || id == m_selectedSlideID;
+        queuedExists = queuedExists || id == m_queuedSlideID;
+        liveExists = liveExists || id == m_liveSlideID;
+    }
 
-    if (m_selectedSlideID && !ids.contains(*m_selectedSlideID))
+    if (m_selectedSlideID && !selectedExists)
         m_selectedSlideID = firstSlideID(m_project, order);
-    if (m_queuedSlideID && !ids.contains(*m_queuedSlideID))
+    if (m_queuedSlideID && !queuedExists)
         m_queuedSlideID = m_selectedSlideID;
-    if (m_liveSlideID && !ids.contains(*m_liveSlideID))
+    if (m_liveSlideID && !liveExists)
         m_liveSlideID = m_selectedSlideID;
 
     const std::optional<qsizetype> selectedIndex =
@@ -364,7 +388,7 @@ void WorkspaceStore::selectSlide(const QString& id, bool queue)
     ChangeScope scope(*this);
     m_selectedSlideID = id;
     m_selectedElementID = std::nullopt;
-    const QList<ArrayPosition> order = showOrder(m_project);
+    const QList<ArrayPosition> order = showOrderCache().order;
     const auto index = showOrderIndex(m_project, order, id);
     m_selectedServiceItemID =
         index ? std::optional<QString>(m_project.serviceItems.at(order.at(*index).item).id) : std::nullopt;
@@ -382,7 +406,7 @@ void WorkspaceStore::goLive()
 {
     ChangeScope scope(*this);
     if (!m_queuedSlideID) {
-        m_queuedSlideID = m_selectedSlideID ? m_selectedSlideID : firstSlideID(m_project, showOrder(m_project));
+        m_queuedSlideID = m_selectedSlideID ? m_selectedSlideID : firstSlideID(m_project, showOrderCache().order);
     }
     m_liveSlideID = m_queuedSlideID;
     m_outputMode = OutputMode::live;
@@ -394,7 +418,7 @@ void WorkspaceStore::nextLive()
     const std::optional<QString> base = m_liveSlideID ? m_liveSlideID : m_selectedSlideID;
     std::optional<Slide> target = neighborSlide(base, 1);
     if (!target) {
-        const QList<ArrayPosition> order = showOrder(m_project);
+        const QList<ArrayPosition> order = showOrderCache().order;
         if (order.isEmpty())
             return;
         target = slideAt(m_project, order.first());
@@ -411,7 +435,7 @@ void WorkspaceStore::previousLive()
     const std::optional<QString> base = m_liveSlideID ? m_liveSlideID : m_selectedSlideID;
     std::optional<Slide> target = neighborSlide(base, -1);
     if (!target) {
-        const QList<ArrayPosition> order = showOrder(m_project);
+        const QList<ArrayPosition> order = showOrderCache().order;
         if (order.isEmpty())
             return;
         target = slideAt(m_project, order.first());

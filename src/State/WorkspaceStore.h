@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The one store of the open project, the selection, the queued and live slide and the output mode.
@@ -107,6 +108,9 @@ signals:
 private:
     // Emits changed() when the outermost public call returns, so nested operations notify once.
     class ChangeScope;
+    // The show order as places in the project's arrays, with the item list it was built from.
+    struct ShowOrderCache;
+    const ShowOrderCache& showOrderCache() const;
 
     std::optional<Slide> slide(const std::optional<QString>& id) const;
     std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
@@ -133,4 +137,5 @@ private:
     std::optional<QString> m_errorMessage;
     UndoRedoStore m_undoStore;
     int m_changeDepth = 0;
+    mutable std::shared_ptr<const ShowOrderCache> m_showOrderCache;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +23,14 @@ const QString noSlideTitle = QStringLiteral("No Slide");
 const QString canvasCaption = QStringLiteral("1920 x 1080  |  16:9 canvas");
 constexpr double canvasMargin = 24;
 
-class CanvasArea : public QWidget
+// The slide's drop shadow: blur 18, 10 points down.
+constexpr double shadowBlurRadius = 18;
+constexpr QPoint shadowOffset(0, 10);
+// Room around the renderer for the blurred edge (three blur radii) and the offset.
+constexpr int shadowPadding = int(3 * shadowBlurRadius) + 16;
+
+// An opaque stand-in for the renderer: only its outline casts the shadow.
+class ShadowPlate : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -31,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), VorlaTheme::current(this).canvasBackground);
+        painter.fillRect(rect(), Qt::black);
     }
 };
 
@@ -105,6 +113,65 @@ private:
 
 } // namespace
 
+// Paints the background and the renderer's drop shadow. The renderer is opaque, so its shadow
+// depends on its size and colour alone: drawn once through the shadow effect into a cached
+// image instead of being blurred again for every repainted slide (a drag repaints each step).
+class DesignCanvasView::CanvasArea : public QWidget
+{
+public:
+    explicit CanvasArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    void setShadowCaster(QWidget* caster) { m_caster = caster; }
+
+    void setShadowColor(const QColor& color)
+    {
+        if (color == m_shadowColor)
+            return;
+        m_shadowColor = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), VorlaTheme::current(this).canvasBackground);
+        if (m_caster && m_caster->isVisibleTo(this) && !m_caster->size().isEmpty())
+            painter.drawImage(m_caster->pos() - QPoint(shadowPadding, shadowPadding), shadowImage(m_caster->size()));
+    }
+
+private:
+    const QImage& shadowImage(const QSize& size)
+    {
+        const double ratio = devicePixelRatioF();
+        if (m_shadow.isNull() || m_shadowSize != size || m_shadowImageColor != m_shadowColor
+            || m_shadow.devicePixelRatio() != ratio) {
+            QWidget host;
+            host.resize(size + QSize(2 * shadowPadding, 2 * shadowPadding));
+            auto* plate = new ShadowPlate(&host);
+            plate->setGeometry(QRect(QPoint(shadowPadding, shadowPadding), size));
+            auto* effect = new QGraphicsDropShadowEffect(plate);
+            effect->setBlurRadius(shadowBlurRadius);
+            effect->setOffset(shadowOffset);
+            effect->setColor(m_shadowColor);
+            plate->setGraphicsEffect(effect);
+            m_shadow = QImage(host.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            m_shadow.setDevicePixelRatio(ratio);
+            m_shadow.fill(Qt::transparent);
+            host.render(&m_shadow, QPoint(), QRegion(), QWidget::DrawChildren);
+            m_shadowSize = size;
+            m_shadowImageColor = m_shadowColor;
+        }
+        return m_shadow;
+    }
+
+    QPointer<QWidget> m_caster;
+    QColor m_shadowColor;
+    QImage m_shadow;
+    QSize m_shadowSize;
+    QColor m_shadowImageColor;
+};
+
 DesignCanvasView::DesignCanvasView(WorkspaceStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
@@ -160,10 +227,7 @@ DesignCanvasView::DesignCanvasView(WorkspaceStore& store, QWidget* parent)
     m_renderer = new SlideRendererView(m_canvasArea);
     m_renderer->setObjectName(QStringLiteral("canvasRenderer"));
     m_renderer->setShowSafeArea(true);
-    m_shadow = new QGraphicsDropShadowEffect(m_renderer);
-    m_shadow->setBlurRadius(18);
-    m_shadow->setOffset(0, 10);
-    m_renderer->setGraphicsEffect(m_shadow);
+    m_canvasArea->setShadowCaster(m_renderer);
 
     m_overlay = new CanvasEditingOverlay(m_store, m_canvasArea);
     m_emptyState = new EmptyCanvasState(m_canvasArea);
@@ -197,8 +261,7 @@ void DesignCanvasView::refresh()
 
     QColor shadow(Qt::black);
     shadow.setAlphaF(effectiveColorScheme(this) == ColorScheme::dark ? 0.45f : 0.18f);
-    if (m_shadow->color() != shadow)
-        m_shadow->setColor(shadow);
+    m_canvasArea->setShadowColor(shadow);
 
     m_renderer->setSlide(slide);
     m_renderer->setSelectedElementID(m_store.selectedElementID());
@@ -217,8 +280,11 @@ void DesignCanvasView::layoutCanvas(const std::optional<Slide>& slide)
     // Edges rounded to the nearest pixel: the renderer's own fit then leaves at most half a pixel of bar.
     const QRect rendererRect(QPoint(qRound(fitted.left()), qRound(fitted.top())),
                              QPoint(qRound(fitted.right()) - 1, qRound(fitted.bottom()) - 1));
-    if (m_renderer->geometry() != rendererRect)
+    if (m_renderer->geometry() != rendererRect) {
         m_renderer->setGeometry(rendererRect);
+        // The shadow reaches beyond the renderer's own old and new areas.
+        m_canvasArea->update();
+    }
     if (m_overlay->geometry() != m_canvasArea->rect())
         m_overlay->setGeometry(m_canvasArea->rect());
     m_overlay->setContent(slide, fitted, scale);

@@ -8,7 +8,6 @@
 #include <optional>
 
 class CanvasEditingOverlay;
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
 class SlideRendererView;
@@ -36,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class CanvasArea;
+
     void refresh();
     void layoutCanvas(const std::optional<Slide>& slide);
 
@@ -46,9 +47,8 @@ private:
     QPushButton* m_textButton = nullptr;
     QPushButton* m_lyricButton = nullptr;
     QPushButton* m_imageButton = nullptr;
-    QWidget* m_canvasArea = nullptr;
+    CanvasArea* m_canvasArea = nullptr;
     SlideRendererView* m_renderer = nullptr;
-    QGraphicsDropShadowEffect* m_shadow = nullptr;
     CanvasEditingOverlay* m_overlay = nullptr;
     QWidget* m_emptyState = nullptr;
 };

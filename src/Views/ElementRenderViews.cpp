@@ -95,6 +95,20 @@ size_t qHash(const LabelKey& key, size_t seed = 0)
     return qHashMulti(seed, key.text, key.font, key.width);
 }
 
+// Glyph outlines by font engine and glyph: the engine loads each outline at full size through the
+// font's hinting program, which costs more than laying out and filling a whole slide of text.
+const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph)
+{
+    static QHash<std::pair<QRawFont, quint32>, QPainterPath> paths;
+    const std::pair<QRawFont, quint32> key{font, glyph};
+    const auto found = paths.constFind(key);
+    if (found != paths.constEnd())
+        return found.value();
+    if (paths.size() >= 16384)
+        paths.clear();
+    return paths.insert(key, font.pathForGlyph(glyph)).value();
+}
+
 QColor whiteAt(double opacity)
 {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
@@ -424,7 +438,7 @@ Outlines outline(const Block& block)
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
-            QPainterPath glyph = rawFont.pathForGlyph(indexes[i]);
+            const QPainterPath glyph = glyphPath(rawFont, indexes[i]);
             if (!glyph.isEmpty())
                 outlines.glyphs.append(glyph.translated(positions[i]));
         }
@@ -566,7 +580,8 @@ namespace ImageElementRenderView {
 
 void paint(QPainter& painter, const std::optional<SlideMedia>& media, const QRectF& box)
 {
-    const std::optional<QImage> image = media ? VorlaImageLoader::image(*media) : std::nullopt;
+    const std::optional<QImage> image =
+        media ? VorlaImageLoader::image(*media, box.size() * RenderGeometry::deviceScale(painter)) : std::nullopt;
     painter.save();
     if (image) {
         painter.setClipRect(box, Qt::IntersectClip);

@@ -7,6 +7,7 @@
 #include "Views/RundownView.h"
 
 #include <QAction>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,24 @@ void setFontIfChanged(QWidget* widget, const QFont& font)
         widget->setFont(font);
 }
 
+// The theme colours a card or row sets on its widgets; the painted ones are read at paint time.
+std::array<QColor, 4> shownColors(const VorlaTheme& theme)
+{
+    return {theme.accent, theme.primaryText, theme.mutedText, theme.live};
+}
+
+// The id when one of the item's slides has it, so that a change elsewhere in the show leaves it alone.
+std::optional<QString> idWithin(const ServiceItem& item, const std::optional<QString>& id)
+{
+    if (!id)
+        return std::nullopt;
+    for (const Slide& slide : item.slides) {
+        if (slide.id == *id)
+            return id;
+    }
+    return std::nullopt;
+}
+
 QString bodyPreview(const QString& body)
 {
     QString preview = body;
@@ -95,8 +114,14 @@ public:
     int heightForWidth(int width) const override { return lineCount(width) * fontMetrics().lineSpacing(); }
     QSize sizeHint() const override
     {
-        const int width = fontMetrics().horizontalAdvance(text()) + 1;
-        return {width, heightForWidth(width)};
+        // A list relayout asks every row again; the text is measured once per text and font.
+        const QString shownText = text();
+        if (shownText != m_hintText || font() != m_hintFont || !m_hintWidth) {
+            m_hintText = shownText;
+            m_hintFont = font();
+            m_hintWidth = fontMetrics().horizontalAdvance(shownText) + 1;
+        }
+        return {*m_hintWidth, heightForWidth(*m_hintWidth)};
     }
     QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
 
@@ -120,7 +145,22 @@ protected:
     }
 
 private:
-    int lineCount(int width) const { return std::max<int>(1, int(layOut(width).size())); }
+    int lineCount(int width) const
+    {
+        // Layouts ask at several widths (the minimum and the actual one), each kept until the text changes.
+        const QString shownText = text();
+        if (shownText != m_countText || font() != m_countFont) {
+            m_countText = shownText;
+            m_countFont = font();
+            m_counts.clear();
+        }
+        const auto known = m_counts.constFind(width);
+        if (known != m_counts.cend())
+            return *known;
+        const int count = std::max<int>(1, int(layOut(width).size()));
+        m_counts.insert(width, count);
+        return count;
+    }
 
     QList<QTextLine> layOut(int width) const
     {
@@ -145,6 +185,12 @@ private:
 
     int m_maxLines;
     mutable QTextLayout m_layout;
+    mutable QString m_hintText;
+    mutable QFont m_hintFont;
+    mutable std::optional<int> m_hintWidth;
+    mutable QString m_countText;
+    mutable QFont m_countFont;
+    mutable QHash<int, int> m_counts;
 };
 
 // A small marker with white bold text on a coloured rounded plate.
@@ -260,6 +306,10 @@ SlideRowView::SlideRowView(WorkspaceStore& store, QWidget* parent)
 
 void SlideRowView::display(const Slide& slide, bool selected, bool queued, bool live, const VorlaTheme& theme)
 {
+    Shown shown{slide.id, slide.orderIndex, slide.title, slide.body, selected, queued, live, shownColors(theme)};
+    if (shown == m_shown)
+        return;
+    m_shown = std::move(shown);
     m_slideID = slide.id;
     if (m_selected != selected) {
         m_selected = selected;
@@ -385,6 +435,13 @@ SectionCardView::SectionCardView(WorkspaceStore& store, QWidget* parent)
 
 void SectionCardView::display(const ServiceItem& item, bool selected, const VorlaTheme& theme)
 {
+    // The title field is compared too: an edit the store applied to another item of the same id
+    // leaves this card's item unchanged but its field must still show the item's title.
+    Shown shown{item, selected, idWithin(item, m_store.selectedSlideID()), idWithin(item, m_store.queuedSlideID()),
+                idWithin(item, m_store.liveSlideID()), shownColors(theme)};
+    if (shown == m_shown && m_titleField->text() == item.title)
+        return;
+    m_shown = std::move(shown);
     m_itemID = item.id;
     if (m_selected != selected) {
         m_selected = selected;

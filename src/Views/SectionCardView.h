@@ -6,6 +6,9 @@
 #include <QList>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -34,7 +37,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the row last showed; an unchanged row is left alone.
+    struct Shown
+    {
+        QString id;
+        qint64 orderIndex = 0;
+        QString title;
+        QString body;
+        bool selected = false;
+        bool queued = false;
+        bool live = false;
+        std::array<QColor, 4> colors;
+        bool operator==(const Shown&) const = default;
+    };
+
     WorkspaceStore& m_store;
+    std::optional<Shown> m_shown;
     QString m_slideID;
     bool m_selected = false;
     bool m_pressed = false;
@@ -63,7 +81,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the card last showed: its item, its selection and the selected, queued and live
+    // slide ids where they name one of its slides. A card showing the same is left alone.
+    struct Shown
+    {
+        ServiceItem item;
+        bool selected = false;
+        std::optional<QString> selectedSlideID;
+        std::optional<QString> queuedSlideID;
+        std::optional<QString> liveSlideID;
+        std::array<QColor, 4> colors;
+        bool operator==(const Shown&) const = default;
+    };
+
     WorkspaceStore& m_store;
+    std::optional<Shown> m_shown;
     QString m_itemID;
     bool m_selected = false;
     QString m_iconKey;

@@ -179,6 +179,7 @@ void blurImage(QImage& image, const std::array<int, 3>& radii)
 struct BlurredLayerKey
 {
     QString dataUrl;
+    QSize imageSize;
     QSize layerSize;
     QRectF placement;
     double sigma = 0;
@@ -218,7 +219,7 @@ QImage blurredLayer(const QString& dataUrl, const QImage& image, const QRect& la
     const QTransform toLayer = deviceTransform * QTransform::fromTranslate(-layerRect.x(), -layerRect.y());
     // Files may change between draws; only data URLs name their content.
     const bool keyed = toLayer.type() <= QTransform::TxScale && dataUrl.startsWith(u"data:");
-    const BlurredLayerKey key{dataUrl, layerRect.size(), toLayer.mapRect(cover), sigma};
+    const BlurredLayerKey key{dataUrl, image.size(), layerRect.size(), toLayer.mapRect(cover), sigma};
     if (keyed) {
         if (std::optional<QImage> kept = layers.find(key))
             return *kept;
@@ -296,7 +297,9 @@ void paint(QPainter& painter, const SlideBackground& background, double scale, c
         break;
     case SlideBackgroundKind::image: {
         const std::optional<QImage> image =
-            background.image ? VorlaImageLoader::image(*background.image) : std::nullopt;
+            background.image
+                ? VorlaImageLoader::image(*background.image, box.size() * RenderGeometry::deviceScale(painter))
+                : std::nullopt;
         if (image)
             paintImage(painter, background.image->dataUrl, *image, background.blurAmount * scale, box);
         else

@@ -68,6 +68,134 @@ void paintElement(QPainter& painter, const SlideElement& element, double scale)
     painter.restore();
 }
 
+
+// The letterbox backdrop and the fitted slide, drawn straight into the painter.
+void paintDirect(QPainter& painter, const QRectF& box, const std::optional<Slide>& slide, bool showSafeArea,
+                 const std::optional<QString>& selectedElementID)
+{
+    painter.fillRect(box, Qt::black);
+    if (!slide)
+        return;
+    const CanvasSize canvas = slide->design.canvasSize;
+    // A canvas without area has no scale: the backdrop alone is drawn.
+    if (!(canvas.width > 0) || !(canvas.height > 0) || !std::isfinite(canvas.width) || !std::isfinite(canvas.height))
+        return;
+    const QRectF fitted = SlideRendererView::fittedRect(box.size(), canvas.width / canvas.height).translated(box.topLeft());
+    if (fitted.isEmpty())
+        return;
+    registerFontSubstitutes();
+    painter.save();
+    painter.setClipRect(fitted, Qt::IntersectClip);
+    painter.translate(fitted.topLeft());
+    painter.setRenderHint(QPainter::Antialiasing);
+    SlideDesignRenderView::paint(painter, *slide, fitted.width() / canvas.width, showSafeArea, selectedElementID);
+    painter.restore();
+}
+
+// A media reference that is not a data URL names a file, which can change between paints.
+bool namesFile(const SlideMedia& media)
+{
+    return !media.dataUrl.startsWith(u"data:");
+}
+
+bool isCacheable(const std::optional<Slide>& slide)
+{
+    if (!slide)
+        return true;
+    const SlideDesign& design = slide->design;
+    if (design.background.kind == SlideBackgroundKind::image && design.background.image
+        && namesFile(*design.background.image))
+        return false;
+    for (const SlideElement& element : design.elements) {
+        if (element.visible && element.kind == SlideElementKind::image && element.image
+            && namesFile(*element.image))
+            return false;
+    }
+    return true;
+}
+
+bool onPixelGrid(const QRectF& deviceBox, const QRect& aligned)
+{
+    constexpr double tolerance = 1e-6;
+    return std::abs(deviceBox.left() - aligned.left()) < tolerance && std::abs(deviceBox.top() - aligned.top()) < tolerance
+           && std::abs(deviceBox.width() - aligned.width()) < tolerance
+           && std::abs(deviceBox.height() - aligned.height()) < tolerance;
+}
+
+// Everything a composed frame is drawn from.
+struct FrameKey
+{
+    QSize size;
+    double scaleX = 1;
+    double scaleY = 1;
+    bool showSafeArea = false;
+    std::optional<QString> selectedElementID;
+    std::optional<Slide> slide;
+
+    bool operator==(const FrameKey&) const = default;
+};
+
+// Recent frames, most recent first: the Display, the Stage previews, the canvas and the thumbnails
+// each repaint unchanged slides on every store change. Bounded by count and memory.
+class FrameCache
+{
+public:
+    std::optional<QImage> find(const FrameKey& key)
+    {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) {
+                m_entries.move(i, 0);
+                return m_entries.first().second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void insert(const FrameKey& key, const QImage& frame)
+    {
+        if (frame.sizeInBytes() > maximumBytes)
+            return;
+        m_entries.prepend({key, frame});
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            bytes += m_entries[i].second.sizeInBytes();
+            if (bytes > maximumBytes || i >= maximumCount) {
+                m_entries.resize(i);
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr qsizetype maximumBytes = 128 * 1024 * 1024;
+    static constexpr qsizetype maximumCount = 8;
+    QList<std::pair<FrameKey, QImage>> m_entries;
+};
+
+QImage composedFrame(const std::optional<Slide>& slide, const QSize& size, double scaleX, double scaleY,
+                     bool showSafeArea, const std::optional<QString>& selectedElementID)
+{
+    static FrameCache cache;
+    const bool cacheable = isCacheable(slide);
+    FrameKey key{size, scaleX, scaleY, showSafeArea, selectedElementID, std::nullopt};
+    if (cacheable) {
+        key.slide = slide;
+        if (std::optional<QImage> kept = cache.find(key))
+            return *kept;
+    }
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter painter(&frame);
+        painter.scale(scaleX, scaleY);
+        paintDirect(painter, QRectF(0, 0, size.width() / scaleX, size.height() / scaleY), slide, showSafeArea,
+                    selectedElementID);
+    }
+    if (cacheable)
+        cache.insert(key, frame);
+    return frame;
+}
+
 } // namespace
 
 SlideRendererView::SlideRendererView(QWidget* parent)
@@ -118,22 +246,24 @@ QRectF SlideRendererView::fittedRect(const QSizeF& container, double aspectRatio
 void SlideRendererView::paint(QPainter& painter, const QRectF& box, const std::optional<Slide>& slide,
                               bool showSafeArea, const std::optional<QString>& selectedElementID)
 {
-    painter.fillRect(box, Qt::black);
-    if (!slide)
+    // Every grid-aligned paint goes through a composed frame, cached or not, so that a repaint from
+    // the cache is the very image a first paint gives.
+    const QTransform device = painter.deviceTransform();
+    const QRectF deviceBox = device.mapRect(box);
+    const QRect aligned = deviceBox.toAlignedRect();
+    const bool onGrid = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0
+                        && !aligned.isEmpty() && onPixelGrid(deviceBox, aligned)
+                        && painter.opacity() >= 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!onGrid) {
+        paintDirect(painter, box, slide, showSafeArea, selectedElementID);
         return;
-    const CanvasSize canvas = slide->design.canvasSize;
-    // A canvas without area has no scale: the backdrop alone is drawn.
-    if (!(canvas.width > 0) || !(canvas.height > 0) || !std::isfinite(canvas.width) || !std::isfinite(canvas.height))
-        return;
-    const QRectF fitted = fittedRect(box.size(), canvas.width / canvas.height).translated(box.topLeft());
-    if (fitted.isEmpty())
-        return;
-    registerFontSubstitutes();
+    }
+    const QImage frame = composedFrame(slide, aligned.size(), device.m11(), device.m22(), showSafeArea,
+                                       selectedElementID);
     painter.save();
-    painter.setClipRect(fitted, Qt::IntersectClip);
-    painter.translate(fitted.topLeft());
-    painter.setRenderHint(QPainter::Antialiasing);
-    SlideDesignRenderView::paint(painter, *slide, fitted.width() / canvas.width, showSafeArea, selectedElementID);
+    // The frame is opaque, so copying it gives what blending would, at the cost of a memory copy.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    RenderGeometry::drawDeviceLayer(painter, frame, aligned.topLeft());
     painter.restore();
 }
 

@@ -5,11 +5,31 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-std::optional<QImage> decoded(QImageReader& reader)
+// Decoding straight to the size that covers the box lets the decoder skip detail (a JPEG scales in
+// its transform), and a picture is never enlarged here.
+std::optional<QImage> decoded(QImageReader& reader, const QSizeF& cover = QSizeF())
 {
     reader.setAutoTransform(true);
+    if (cover.width() > 0 && cover.height() > 0) {
+        QSize full = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            full.transpose();
+        const double factor = full.isEmpty() ? 1
+                                             : std::max(cover.width() / full.width(), cover.height() / full.height());
+        if (factor < 1) {
+            QSize scaled(std::max(1, int(std::ceil(full.width() * factor - 1e-6))),
+                         std::max(1, int(std::ceil(full.height() * factor - 1e-6))));
+            // The reader scales before it turns the picture upright.
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                scaled.transpose();
+            reader.setScaledSize(scaled);
+        }
+    }
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -17,24 +37,35 @@ std::optional<QImage> decoded(QImageReader& reader)
 }
 
 // Only regular files are read: a folder, a device or a FIFO would block or fail later.
-std::optional<QImage> imageFromFile(const QString& path)
+std::optional<QImage> imageFromFile(const QString& path, const QSizeF& cover)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return std::nullopt;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return decoded(reader);
+    return decoded(reader, cover);
 }
+
+struct DecodedKey
+{
+    QString dataUrl;
+    QSize cover;
+
+    bool operator==(const DecodedKey& other) const
+    {
+        return cover == other.cover && dataUrl.size() == other.dataUrl.size() && dataUrl == other.dataUrl;
+    }
+};
 
 // Decoded data URLs, most recent first. A data URL names its bytes, so a kept picture is exactly what
 // decoding again would give; only successes are kept, and file references are always read afresh.
 class DecodedImages
 {
 public:
-    std::optional<QImage> find(const QString& dataUrl)
+    std::optional<QImage> find(const DecodedKey& key)
     {
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].first.size() == dataUrl.size() && m_entries[i].first == dataUrl) {
+            if (m_entries[i].first == key) {
                 m_entries.move(i, 0);
                 return m_entries.first().second;
             }
@@ -42,9 +73,9 @@ public:
         return std::nullopt;
     }
 
-    void insert(const QString& dataUrl, const QImage& image)
+    void insert(const DecodedKey& key, const QImage& image)
     {
-        m_entries.prepend({dataUrl, image});
+        m_entries.prepend({key, image});
         qsizetype bytes = 0;
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
             bytes += m_entries[i].second.sizeInBytes();
@@ -58,7 +89,7 @@ public:
 private:
     static constexpr qsizetype maximumBytes = 192 * 1024 * 1024;
     static constexpr qsizetype maximumCount = 12;
-    QList<std::pair<QString, QImage>> m_entries;
+    QList<std::pair<DecodedKey, QImage>> m_entries;
 };
 
 DecodedImages& decodedImages()
@@ -71,15 +102,18 @@ DecodedImages& decodedImages()
 
 namespace VorlaImageLoader {
 
-std::optional<QImage> image(const SlideMedia& media)
+std::optional<QImage> image(const SlideMedia& media, const QSizeF& cover)
 {
-    return image(media.dataUrl);
+    return image(media.dataUrl, cover);
 }
 
-std::optional<QImage> image(const QString& dataUrl)
+std::optional<QImage> image(const QString& dataUrl, const QSizeF& cover)
 {
     if (dataUrl.startsWith(u"data:")) {
-        if (std::optional<QImage> kept = decodedImages().find(dataUrl))
+        // Covers differing by a fraction of a pixel decode alike.
+        const DecodedKey key{dataUrl, cover.isEmpty() ? QSize() : QSize(int(std::ceil(cover.width() - 1e-6)),
+                                                                         int(std::ceil(cover.height() - 1e-6)))};
+        if (std::optional<QImage> kept = decodedImages().find(key))
             return kept;
         const qsizetype comma = dataUrl.indexOf(u',');
         if (comma < 0)
@@ -94,15 +128,15 @@ std::optional<QImage> image(const QString& dataUrl)
         buffer.setData(bytes.decoded);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        std::optional<QImage> image = decoded(reader);
+        std::optional<QImage> image = decoded(reader, QSizeF(key.cover));
         if (image)
-            decodedImages().insert(dataUrl, *image);
+            decodedImages().insert(key, *image);
         return image;
     }
     const QUrl url(dataUrl, QUrl::StrictMode);
     if (url.isValid() && url.scheme() == u"file")
-        return imageFromFile(url.toLocalFile());
-    return imageFromFile(dataUrl);
+        return imageFromFile(url.toLocalFile(), cover);
+    return imageFromFile(dataUrl, cover);
 }
 
 } // namespace VorlaImageLoader

@@ -1,0 +1,117 @@
+// Load and save of a large project with embedded images, each beside the bare JSON parse and
+// print of the same bytes, so the file service's own overhead shows as a ratio.
+#include "Models/ModelJson.h"
+#include "Services/ProjectFileService.h"
+#include "Services/ProjectTemplates.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int sections = 200;
+constexpr int slidesPerSection = 20;
+constexpr int images = 20;
+constexpr qsizetype imageBytes = 2 * 1024 * 1024;
+constexpr int runs = 7;
+
+SlideMedia randomImage(int n)
+{
+    QByteArray bytes(imageBytes, Qt::Uninitialized);
+    QRandomGenerator generator(quint32(1000 + n));
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / qsizetype(sizeof(quint32)));
+    return {u"data:image/png;base64,"_s + QString::fromLatin1(bytes.toBase64()), u"image%1.png"_s.arg(n),
+            u"image/png"_s};
+}
+
+// 200 sections of 20 slides; 20 slides spread over the show carry a 2 MB image as their image and background.
+VorlaProject largeProject()
+{
+    VorlaProject project = ProjectTemplates::newBlankProject();
+    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
+    int imageCount = 0;
+    for (int section = 0; section < sections; ++section) {
+        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
+                         std::nullopt, {}};
+        for (int n = 0; n < slidesPerSection; ++n) {
+            const QString templateID = templates.at((section * slidesPerSection + n) % templates.size()).id;
+            std::optional<SlideMedia> image;
+            if (imageCount < images && (section * slidesPerSection + n) % (sections * slidesPerSection / images) == 0)
+                image = randomImage(imageCount++);
+            Slide slide = ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1), u"Line one of %1\nLine two"_s.arg(n + 1),
+                                                  n, templateID, u"Footer"_s, image);
+            if (image) {
+                slide.image = image;
+                slide.design.background.image = image;
+            }
+            item.slides.append(slide);
+        }
+        project.serviceItems.append(item);
+    }
+    return project;
+}
+
+double medianMs(const std::function<void()>& action)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void report(const char* what, double ms, const char* baseline, double baselineMs)
+{
+    std::printf("%-28s %9.1f ms   %-28s %9.1f ms   ratio %.2f (target <= 2.00)\n", what, ms, baseline,
+                baselineMs, ms / baselineMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const QUrl url = QUrl::fromLocalFile(dir.filePath(u"large.vorladeck"_s));
+
+    const VorlaProject project = largeProject();
+    ProjectFileService::save(project, url);
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::printf("project file: %.1f MB, %d sections x %d slides, %d images of %lld bytes\n",
+                double(bytes.size()) / 1e6, sections, slidesPerSection, images, qlonglong(imageBytes));
+
+    const VorlaProject loadedOnce = ProjectFileService::loadProject(url);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+
+    qsizetype sink = 0;
+    const double parse = medianMs([&] { sink += QJsonDocument::fromJson(bytes).object().size(); });
+    const double load = medianMs([&] { sink += ProjectFileService::loadProject(url).serviceItems.size(); });
+    const double print = medianMs([&] { sink += document.toJson(QJsonDocument::Indented).size(); });
+    const double save = medianMs([&] { ProjectFileService::save(loadedOnce, url); });
+    const double encode = medianMs([&] { sink += ProjectFileService::encode(loadedOnce).size(); });
+
+    report("loadProject", load, "QJsonDocument::fromJson", parse);
+    report("save", save, "QJsonDocument::toJson", print);
+    report("encode (no file write)", encode, "QJsonDocument::toJson", print);
+    return sink == 0 ? 1 : 0;
+}
