@@ -127,7 +127,16 @@ void benchClockTick(WorkspaceStore& store, int samples)
     printPaints(counter, samples);
 }
 
-void benchGoLive(WorkspaceStore& store, int samples)
+// Runs the event loop for a while, as the operator's pause between queueing and going live does.
+void idle(int milliseconds)
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void benchGoLive(WorkspaceStore& store, int samples, bool pauseAfterQueueing)
 {
     WindowCoordinator coordinator;
     coordinator.openDisplayWindow(store, AppAppearance::dark);
@@ -148,6 +157,8 @@ void benchGoLive(WorkspaceStore& store, int samples)
     for (int sample = 0; sample < samples + 1; ++sample) {
         store.queueSlide(ids.at(sample % ids.size()));
         QApplication::processEvents();
+        if (pauseAfterQueueing)
+            idle(400);
         const int before = counter.counts.value(renderer);
         QElapsedTimer timer;
         timer.start();
@@ -165,27 +176,32 @@ void benchGoLive(WorkspaceStore& store, int samples)
         times.append(elapsed);
         storeTimes.append(stored);
     }
-    std::printf("display go live (%d x %d): median %.3f ms, max %.3f ms over %d slides; %d without a renderer paint\n",
-                renderer->width(), renderer->height(), median(times), *std::max_element(times.cbegin(), times.cend()),
+    std::printf("display go live (%d x %d)%s: median %.3f ms, max %.3f ms over %d slides; %d without a renderer paint\n",
+                renderer->width(), renderer->height(),
+                pauseAfterQueueing ? ", queued 0.4 s ahead" : ", at once after queueing", median(times), *std::max_element(times.cbegin(), times.cend()),
                 samples, missed);
     std::printf("    of which goLive() and the views' refresh: median %.3f ms; the rest is painting\n",
                 median(storeTimes));
     printPaints(counter, samples);
 
-    // The renderer alone, painting the same slides into an image of the window's size.
-    QList<double> frames;
-    QImage target(renderer->size(), QImage::Format_ARGB32_Premultiplied);
-    for (const FlattenedSlide& entry : store.flattenedSlides()) {
-        if (!ids.contains(entry.id()))
-            continue;
-        QElapsedTimer timer;
-        timer.start();
-        QPainter painter(&target);
-        SlideRendererView::paint(painter, QRectF(target.rect()), entry.slide);
-        painter.end();
-        frames.append(timer.nsecsElapsed() / 1e6);
+    // The renderer alone, painting the same slides into an image of the window's size, in the
+    // image format of the paint tests and in the window's own (RGB32 on the offscreen platform).
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        QList<double> frames;
+        QImage target(renderer->size(), format);
+        for (const FlattenedSlide& entry : store.flattenedSlides()) {
+            if (!ids.contains(entry.id()))
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            QPainter painter(&target);
+            SlideRendererView::paint(painter, QRectF(target.rect()), entry.slide);
+            painter.end();
+            frames.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("    renderer alone at that size into %s: median %.3f ms per slide\n",
+                    format == QImage::Format_RGB32 ? "RGB32" : "ARGB32 premultiplied", median(frames));
     }
-    std::printf("    renderer alone at that size: median %.3f ms per slide\n", median(frames));
 }
 
 } // namespace
@@ -198,7 +214,8 @@ int main(int argc, char** argv)
 
     NoPanels panels;
     WorkspaceStore store(ProjectTemplates::demoProject(), panels);
-    benchGoLive(store, samples * 4);
+    benchGoLive(store, samples * 4, false);
+    benchGoLive(store, samples * 4, true);
     benchClockTick(store, samples);
     return 0;
 }

@@ -672,6 +672,19 @@ private slots:
                 differing += near(inside.pixel(x, y), QColor(alone.pixel(x, y)), 8) ? 0 : 1;
         QCOMPARE(differing, 0);
     }
+
+    // A slide composed ahead of time shows exactly what a plain first paint shows.
+    void preparedSlideShowsLikeFirstPaint()
+    {
+        const Slide slide = ProjectTemplates::slide(u"Tag"_s, u"Faithful forever\nFaithful today"_s, 0, u"warmAmber"_s);
+        SlideRendererView renderer;
+        renderer.resize(480, 270);
+        renderer.prepare(slide);
+        renderer.setSlide(slide);
+        const QImage shown = renderer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = SlideRendererView::render(slide, QSize(480, 270)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, expected);
+    }
 };
 
 QTEST_MAIN(TstRenderer)

@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -48,8 +49,27 @@ DisplayOutputView::DisplayOutputView(WorkspaceStore& store, QWidget* parent) : Q
     m_renderer->setObjectName(QStringLiteral("displayRenderer"));
     m_holdingScreen = new HoldingScreenView(this);
     m_holdingScreen->setObjectName(QStringLiteral("displayHoldingScreen"));
+    // Edits arrive a keystroke at a time; composing waits until they pause.
+    m_prepareTimer = new QTimer(this);
+    m_prepareTimer->setSingleShot(true);
+    m_prepareTimer->setInterval(250);
+    connect(m_prepareTimer, &QTimer::timeout, this, &DisplayOutputView::prepareUpcomingSlides);
     connect(&m_store, &WorkspaceStore::changed, this, &DisplayOutputView::refresh);
     refresh();
+}
+
+void DisplayOutputView::prepareUpcomingSlides()
+{
+    QList<Slide> upcoming;
+    for (const std::optional<Slide>& slide : {m_store.queuedSlide(), m_store.nextSlide()}) {
+        if (slide && slide != m_renderer->slide() && !upcoming.contains(*slide))
+            upcoming.append(*slide);
+    }
+    for (const Slide& slide : std::as_const(upcoming)) {
+        if (!m_prepared.contains(slide))
+            m_renderer->prepare(slide);
+    }
+    m_prepared = upcoming;
 }
 
 void DisplayOutputView::paintEvent(QPaintEvent*)
@@ -62,6 +82,9 @@ void DisplayOutputView::resizeEvent(QResizeEvent*)
 {
     m_renderer->setGeometry(rect());
     m_holdingScreen->setGeometry(rect());
+    // Frames composed for the old size are of no use at the new one.
+    m_prepared.clear();
+    m_prepareTimer->start();
 }
 
 void DisplayOutputView::refresh()
@@ -72,4 +95,5 @@ void DisplayOutputView::refresh()
         m_renderer->setSlide(m_store.liveSlide());
     m_renderer->setVisible(mode == OutputMode::live);
     m_holdingScreen->setVisible(mode == OutputMode::logo);
+    m_prepareTimer->start();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Models/ProjectModels.h"
+
+#include <QList>
 #include <QWidget>
+
+class QTimer;
 
 class SlideRendererView;
 class WorkspaceStore;
@@ -33,8 +38,13 @@ protected:
 
 private:
     void refresh();
+    void prepareUpcomingSlides();
 
     WorkspaceStore& m_store;
+    // The room must not wait for a slide to be composed: the queued and the next slide are composed
+    // at the Display's size shortly after they change, and going live then copies a finished frame.
+    QTimer* m_prepareTimer = nullptr;
+    QList<Slide> m_prepared;
     SlideRendererView* m_renderer = nullptr;
     HoldingScreenView* m_holdingScreen = nullptr;
 };

@@ -277,6 +277,18 @@ QImage SlideRendererView::render(const std::optional<Slide>& slide, const QSize&
     return image;
 }
 
+void SlideRendererView::prepare(const std::optional<Slide>& slide) const
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    // Painting as the widget would, into a scratch image, leaves the frame in the frame cache.
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    QPainter painter(&scratch);
+    paint(painter, QRectF(rect()), slide, m_showSafeArea, m_selectedElementID);
+}
+
 void SlideRendererView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -22,6 +22,9 @@ public:
     void setShowSafeArea(bool show);
     void setSelectedElementID(const std::optional<QString>& id);
     const std::optional<Slide>& slide() const { return m_slide; }
+    // Composes a slide at this view's size ahead of showing it, so that showing it later is a copy
+    // of the finished frame.
+    void prepare(const std::optional<Slide>& slide) const;
 
     // The fit rule: the canvas ratio centred in the container, width-limited on a tie.
     static QRectF fittedRect(const QSizeF& container, double aspectRatio);
