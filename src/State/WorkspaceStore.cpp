@@ -356,21 +356,21 @@ void WorkspaceStore::editProject(const std::function<void(VorlaProject&)>& chang
 void WorkspaceStore::undo()
 {
     ChangeScope scope(*this);
-    std::optional<VorlaProject> restored = m_undoStore.undo(m_project);
-    if (!restored)
-        return;
-    m_project = std::move(*restored);
-    repairSelection();
-    m_hasUnsavedChanges = true;
+    restore(m_undoStore.undo(m_project));
 }
 
 void WorkspaceStore::redo()
 {
     ChangeScope scope(*this);
-    std::optional<VorlaProject> restored = m_undoStore.redo(m_project);
-    if (!restored)
+    restore(m_undoStore.redo(m_project));
+}
+
+void WorkspaceStore::restore(std::optional<VorlaProject> snapshot)
+{
+    // A snapshot comes back as stored, not normalized again; only the selection is repaired.
+    if (!snapshot)
         return;
-    m_project = std::move(*restored);
+    m_project = std::move(*snapshot);
     repairSelection();
     m_hasUnsavedChanges = true;
 }

@@ -117,6 +117,7 @@ private:
     void selectFirstSlide();
     void repairSelection();
     void editProject(const std::function<void(VorlaProject&)>& change);
+    void restore(std::optional<VorlaProject> snapshot);
     void load(const VorlaProject& project, const std::optional<QUrl>& fileURL);
     // The image panel's file embedded as media; an unreadable file sets errorMessage.
     std::optional<SlideMedia> chooseImage();
