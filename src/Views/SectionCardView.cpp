@@ -238,14 +238,70 @@ private:
     QColor m_color;
 };
 
+// A line of widgets laid out on its own: a change inside it that keeps the line's height (a bolder
+// title, a marker or the chevrons shown or hidden) places its widgets again without asking the whole
+// list, card by card, for its height. The panel's width is set from outside, so the line reports
+// heights only and takes the width it is given.
+class LineBoundary : public QWidget
+{
+public:
+    LineBoundary(int spacing, QWidget* parent)
+        : QWidget(parent)
+        , m_line(new QHBoxLayout)
+    {
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(spacing);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    ~LineBoundary() override { delete m_line; }
+
+    QHBoxLayout* line() const { return m_line; }
+
+    // Called once the line's widgets show their new content.
+    void settle()
+    {
+        m_line->invalidate();
+        const int hint = m_line->sizeHint().height();
+        const int minimum = m_line->minimumSize().height();
+        m_line->setGeometry(rect());
+        if (hint != m_hintHeight || minimum != m_minimumHeight) {
+            m_hintHeight = hint;
+            m_minimumHeight = minimum;
+            updateGeometry();
+        }
+    }
+
+    QSize sizeHint() const override { return {0, m_hintHeight}; }
+    QSize minimumSizeHint() const override { return {0, m_minimumHeight}; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The line's widgets changed their size hints (a font or style change from outside).
+        if (event->type() == QEvent::LayoutRequest) {
+            settle();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent*) override { m_line->setGeometry(rect()); }
+
+private:
+    QHBoxLayout* m_line;
+    int m_hintHeight = 0;
+    int m_minimumHeight = 0;
+};
+
 // ---- Slide row ----
 
 SlideRowView::SlideRowView(WorkspaceStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_number(new QLabel(this))
-    , m_title(new ClampedTextLabel(1, this))
-    , m_pill(new StatusPill(this))
+    , m_titleLine(new LineBoundary(5, this))
+    , m_title(new ClampedTextLabel(1, m_titleLine))
+    , m_pill(new StatusPill(m_titleLine))
     , m_preview(new ClampedTextLabel(2, this))
 {
     setObjectName(u"slideRow"_s);
@@ -265,14 +321,13 @@ SlideRowView::SlideRowView(WorkspaceStore& store, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(5);
     m_title->setObjectName(u"slideTitle"_s);
-    titleLine->addWidget(m_title);
+    m_titleLine->line()->addWidget(m_title);
     m_pill->setObjectName(u"slideMarker"_s);
-    titleLine->addWidget(m_pill);
-    titleLine->addStretch(1);
-    texts->addLayout(titleLine);
+    m_titleLine->line()->addWidget(m_pill);
+    m_titleLine->line()->addStretch(1);
+    m_titleLine->settle();
+    texts->addWidget(m_titleLine);
     m_preview->setObjectName(u"slidePreview"_s);
     m_preview->setFont(systemFont(11));
     texts->addWidget(m_preview);
@@ -328,6 +383,7 @@ void SlideRowView::display(const Slide& slide, bool selected, bool queued, bool 
     else if (queued)
         m_pill->setMarker(u"Q"_s, theme.accent);
     m_pill->setVisible(live || queued);
+    m_titleLine->settle();
 
     setTextIfChanged(m_preview, bodyPreview(slide.body));
     setForegroundColor(m_preview, theme.mutedText);
@@ -376,10 +432,11 @@ void SlideRowView::paintEvent(QPaintEvent*)
 SectionCardView::SectionCardView(WorkspaceStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_icon(new QLabel(this))
-    , m_titleField(new TitleField(this))
-    , m_moveUpButton(new QToolButton(this))
-    , m_moveDownButton(new QToolButton(this))
+    , m_header(new LineBoundary(7, this))
+    , m_icon(new QLabel(m_header))
+    , m_titleField(new TitleField(m_header))
+    , m_moveUpButton(new QToolButton(m_header))
+    , m_moveDownButton(new QToolButton(m_header))
     , m_rowsLayout(new QVBoxLayout)
 {
     setObjectName(u"sectionCard"_s);
@@ -387,8 +444,7 @@ SectionCardView::SectionCardView(WorkspaceStore& store, QWidget* parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(7);
+    QHBoxLayout* header = m_header->line();
     m_icon->setFixedWidth(18);
     m_icon->setAlignment(Qt::AlignCenter);
     m_icon->setObjectName(u"sectionIcon"_s);
@@ -426,7 +482,8 @@ SectionCardView::SectionCardView(WorkspaceStore& store, QWidget* parent)
                  u"\u2304"_s);
     connect(m_moveUpButton, &QToolButton::clicked, this, [this] { m_store.moveSelectedServiceItem(-1); });
     connect(m_moveDownButton, &QToolButton::clicked, this, [this] { m_store.moveSelectedServiceItem(1); });
-    layout->addLayout(header);
+    m_header->settle();
+    layout->addWidget(m_header);
 
     m_rowsLayout->setSpacing(6);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -483,6 +540,7 @@ void SectionCardView::display(const ServiceItem& item, bool selected, const Vorl
     }
     m_moveUpButton->setVisible(selected);
     m_moveDownButton->setVisible(selected);
+    m_header->settle();
 
     QList<Slide> slides = item.slides;
     std::stable_sort(slides.begin(), slides.end(),

@@ -15,6 +15,7 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class ClampedTextLabel;
+class LineBoundary;
 class StatusPill;
 class WorkspaceStore;
 struct VorlaTheme;
@@ -57,6 +58,7 @@ private:
     bool m_selected = false;
     bool m_pressed = false;
     QLabel* m_number;
+    LineBoundary* m_titleLine;
     ClampedTextLabel* m_title;
     StatusPill* m_pill;
     ClampedTextLabel* m_preview;
@@ -100,6 +102,7 @@ private:
     bool m_selected = false;
     QString m_iconKey;
     QColor m_chevronTint;
+    LineBoundary* m_header;
     QLabel* m_icon;
     QLineEdit* m_titleField;
     QToolButton* m_moveUpButton;
