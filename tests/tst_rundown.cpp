@@ -29,27 +29,27 @@ public:
     std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
 };
 
-struct SectionSpec
+struct SectionFixture
 {
     QString title;
     QStringList slides;
 };
 
 // A project of custom sections; each slide's body is its title.
-VorlaProject project(const QList<SectionSpec>& sections)
+VorlaProject project(const QList<SectionFixture>& sections)
 {
     VorlaProject result = ProjectTemplates::newBlankProject();
-    for (const SectionSpec& spec : sections) {
-        ServiceItem item{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), spec.title,
+    for (const SectionFixture& fixture : sections) {
+        ServiceItem item{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), fixture.title,
                          ServiceItemType::custom, result.serviceItems.size(), std::nullopt, {}};
-        for (const QString& title : spec.slides)
+        for (const QString& title : fixture.slides)
             item.slides.append(ProjectTemplates::slide(title, title, item.slides.size(), u"centerLyric"_s));
         result.serviceItems.append(item);
     }
     return result;
 }
 
-const QList<SectionSpec> twoSections = {{u"A"_s, {u"a1"_s, u"a2"_s, u"a3"_s}}, {u"B"_s, {u"b1"_s}}};
+const QList<SectionFixture> twoSections = {{u"A"_s, {u"a1"_s, u"a2"_s, u"a3"_s}}, {u"B"_s, {u"b1"_s}}};
 
 // "A:a1,a2|B:b1": the rundown's sections and slide titles in show order.
 QString signature(const VorlaProject& project)

@@ -415,25 +415,20 @@ void WorkspaceStore::goLive()
 void WorkspaceStore::nextLive()
 {
     ChangeScope scope(*this);
-    const std::optional<QString> base = m_liveSlideID ? m_liveSlideID : m_selectedSlideID;
-    std::optional<Slide> target = neighborSlide(base, 1);
-    if (!target) {
-        const QList<ArrayPosition> order = showOrderCache().order;
-        if (order.isEmpty())
-            return;
-        target = slideAt(m_project, order.first());
-    }
-    m_selectedSlideID = target->id;
-    m_queuedSlideID = target->id;
-    m_liveSlideID = target->id;
-    m_outputMode = OutputMode::live;
+    stepLive(1);
 }
 
 void WorkspaceStore::previousLive()
 {
     ChangeScope scope(*this);
+    stepLive(-1);
+}
+
+// Past either end of the show, or with nothing to step from, the first slide goes live.
+void WorkspaceStore::stepLive(qint64 offset)
+{
     const std::optional<QString> base = m_liveSlideID ? m_liveSlideID : m_selectedSlideID;
-    std::optional<Slide> target = neighborSlide(base, -1);
+    std::optional<Slide> target = neighborSlide(base, offset);
     if (!target) {
         const QList<ArrayPosition> order = showOrderCache().order;
         if (order.isEmpty())
@@ -449,18 +444,21 @@ void WorkspaceStore::previousLive()
 void WorkspaceStore::queueNext()
 {
     ChangeScope scope(*this);
-    const std::optional<QString> base =
-        m_queuedSlideID ? m_queuedSlideID : (m_liveSlideID ? m_liveSlideID : m_selectedSlideID);
-    if (const std::optional<Slide> target = neighborSlide(base, 1))
-        selectSlide(target->id, true);
+    stepQueue(1);
 }
 
 void WorkspaceStore::queuePrevious()
 {
     ChangeScope scope(*this);
+    stepQueue(-1);
+}
+
+// Queueing never wraps: past either end nothing happens.
+void WorkspaceStore::stepQueue(qint64 offset)
+{
     const std::optional<QString> base =
         m_queuedSlideID ? m_queuedSlideID : (m_liveSlideID ? m_liveSlideID : m_selectedSlideID);
-    if (const std::optional<Slide> target = neighborSlide(base, -1))
+    if (const std::optional<Slide> target = neighborSlide(base, offset))
         selectSlide(target->id, true);
 }
 

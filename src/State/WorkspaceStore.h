@@ -114,6 +114,8 @@ private:
 
     std::optional<Slide> slide(const std::optional<QString>& id) const;
     std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
+    void stepLive(qint64 offset);
+    void stepQueue(qint64 offset);
     void selectFirstSlide();
     void repairSelection();
     void editProject(const std::function<void(VorlaProject&)>& change);
