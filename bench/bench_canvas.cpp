@@ -2,6 +2,7 @@
 // selected text layer of a demo slide, from the event to the repainted canvas (canvas area 1000 x 600).
 // Run: QT_QPA_PLATFORM=offscreen bench_canvas [steps]
 
+#include "BenchSupport.h"
 #include "Platform/FontSubstitutes.h"
 #include "Services/ProjectTemplates.h"
 #include "State/FilePanels.h"
@@ -20,28 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoPanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
-
-class PaintCounter : public QObject
-{
-public:
-    QHash<const QObject*, int> counts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 double median(QList<double> values)
 {

@@ -1,14 +1,13 @@
 // Load and save of a large project with embedded images, each beside the bare JSON parse and
 // print of the same bytes, so the file service's own overhead shows as a ratio.
+#include "BenchSupport.h"
 #include "Models/ModelJson.h"
 #include "Services/ProjectFileService.h"
-#include "Services/ProjectTemplates.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -25,39 +24,11 @@ constexpr int images = 20;
 constexpr qsizetype imageBytes = 2 * 1024 * 1024;
 constexpr int runs = 7;
 
-SlideMedia randomImage(int n)
-{
-    QByteArray bytes(imageBytes, Qt::Uninitialized);
-    QRandomGenerator generator(quint32(1000 + n));
-    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / qsizetype(sizeof(quint32)));
-    return {u"data:image/png;base64,"_s + QString::fromLatin1(bytes.toBase64()), u"image%1.png"_s.arg(n),
-            u"image/png"_s};
-}
-
-// 200 sections of 20 slides; 20 slides spread over the show carry a 2 MB image as their image and background.
+// 200 sections of 20 slides; 20 of them carry a 2 MB image as their image and background.
 VorlaProject largeProject()
 {
-    VorlaProject project = ProjectTemplates::newBlankProject();
-    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
-    int imageCount = 0;
-    for (int section = 0; section < sections; ++section) {
-        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
-                         std::nullopt, {}};
-        for (int n = 0; n < slidesPerSection; ++n) {
-            const QString templateID = templates.at((section * slidesPerSection + n) % templates.size()).id;
-            std::optional<SlideMedia> image;
-            if (imageCount < images && (section * slidesPerSection + n) % (sections * slidesPerSection / images) == 0)
-                image = randomImage(imageCount++);
-            Slide slide = ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1), u"Line one of %1\nLine two"_s.arg(n + 1),
-                                                  n, templateID, u"Footer"_s, image);
-            if (image) {
-                slide.image = image;
-                slide.design.background.image = image;
-            }
-            item.slides.append(slide);
-        }
-        project.serviceItems.append(item);
-    }
+    VorlaProject project = showProject(sections, slidesPerSection);
+    addPhotos(project, images);
     return project;
 }
 

@@ -4,6 +4,7 @@
 //   go live      store.goLive() with a new slide queued, to the Display window's painted frame (1920 x 1080)
 // Run: QT_QPA_PLATFORM=offscreen bench_output [samples]   (the clock samples wait for whole seconds)
 
+#include "BenchSupport.h"
 #include "Platform/FontSubstitutes.h"
 #include "Services/ProjectTemplates.h"
 #include "State/FilePanels.h"
@@ -25,38 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoPanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
-
-// Counts the paint events each widget receives.
-class PaintCounter : public QObject
-{
-public:
-    QHash<const QObject*, int> counts;
-    int total = 0;
-
-    void reset()
-    {
-        counts.clear();
-        total = 0;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++counts[watched];
-            ++total;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 double median(QList<double> values)
 {

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Views/RundownView.h"
@@ -12,33 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoPanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
-
-// 200 sections of 20 slides, cycling through the built-in designs.
-VorlaProject showProject()
-{
-    VorlaProject project = ProjectTemplates::newBlankProject();
-    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
-    for (int section = 0; section < 200; ++section) {
-        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
-                         std::nullopt, {}};
-        for (int n = 0; n < 20; ++n) {
-            const QString templateID = templates.at((section * 20 + n) % templates.size()).id;
-            item.slides.append(ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1),
-                                                       u"Line one of %1\nLine two"_s.arg(n + 1), n, templateID,
-                                                       u"Footer"_s));
-        }
-        project.serviceItems.append(item);
-    }
-    return project;
-}
 
 struct Measured
 {
@@ -71,7 +45,7 @@ Measured measure(int runs, Operation operation)
 struct Panel
 {
     Panel()
-        : store(showProject(), panels)
+        : store(showProject(200, 20), panels)
     {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

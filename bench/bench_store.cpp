@@ -1,8 +1,8 @@
+#include "BenchSupport.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -13,60 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class NoPanels : public FilePanels
+// 200 sections of 20 slides; 20 of them carry a 2 MB photo.
+VorlaProject photoShow()
 {
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
-
-// 40 sections of 10 slides, cycling through the built-in designs.
-VorlaProject largeProject()
-{
-    VorlaProject project = ProjectTemplates::newBlankProject();
-    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
-    for (int section = 0; section < 40; ++section) {
-        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
-                         std::nullopt, {}};
-        for (int n = 0; n < 10; ++n) {
-            const QString templateID = templates.at((section * 10 + n) % templates.size()).id;
-            item.slides.append(ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1),
-                                                       u"Line one of %1\nLine two"_s.arg(n + 1), n, templateID,
-                                                       u"Footer"_s));
-        }
-        project.serviceItems.append(item);
-    }
-    return project;
-}
-
-// 200 sections of 20 slides; 20 slides, spread over the show, carry a 2 MB photo (random bytes)
-// as both their image and their background.
-VorlaProject showProject()
-{
-    VorlaProject project = ProjectTemplates::newBlankProject();
-    const QList<SlideTemplate>& templates = ProjectTemplates::templates();
-    QRandomGenerator random(42);
-    for (int section = 0; section < 200; ++section) {
-        ServiceItem item{newUUIDString(), u"Section %1"_s.arg(section + 1), ServiceItemType::song, section,
-                         std::nullopt, {}};
-        for (int n = 0; n < 20; ++n) {
-            const QString templateID = templates.at((section * 20 + n) % templates.size()).id;
-            Slide slide = ProjectTemplates::slide(u"Slide %1"_s.arg(n + 1), u"Line one of %1\nLine two"_s.arg(n + 1),
-                                                  n, templateID, u"Footer"_s);
-            if (section % 10 == 0 && n == 0) {
-                QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
-                random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-                const SlideMedia photo{u"data:image/png;base64,"_s + QString::fromLatin1(bytes.toBase64()),
-                                       u"photo-%1-%2.png"_s.arg(section).arg(n), u"image/png"_s};
-                slide.image = photo;
-                slide.design.background.kind = SlideBackgroundKind::image;
-                slide.design.background.image = photo;
-            }
-            item.slides.append(slide);
-        }
-        project.serviceItems.append(item);
-    }
+    VorlaProject project = showProject(200, 20);
+    addPhotos(project, 20);
     return project;
 }
 
@@ -142,7 +93,7 @@ private slots:
     {
         QFETCH(bool, large);
         NoPanels panels;
-        WorkspaceStore store(large ? largeProject() : ProjectTemplates::demoProject(), panels);
+        WorkspaceStore store(large ? showProject(40, 10) : ProjectTemplates::demoProject(), panels);
         selectMiddleLayer(store);
         QBENCHMARK {
             store.updateSelectedElement([](SlideElement& element) { element.frame = element.frame.offsetBy(1, 1); });
@@ -156,7 +107,7 @@ private slots:
     {
         QFETCH(bool, large);
         NoPanels panels;
-        WorkspaceStore store(large ? largeProject() : ProjectTemplates::demoProject(), panels);
+        WorkspaceStore store(large ? showProject(40, 10) : ProjectTemplates::demoProject(), panels);
         selectMiddleLayer(store);
         const VorlaProject before = store.project();
         store.updateSelectedElement([](SlideElement& element) { element.frame = element.frame.offsetBy(1, 1); });
@@ -174,7 +125,7 @@ private slots:
     {
         QFETCH(bool, large);
         NoPanels panels;
-        WorkspaceStore store(large ? largeProject() : ProjectTemplates::demoProject(), panels);
+        WorkspaceStore store(large ? showProject(40, 10) : ProjectTemplates::demoProject(), panels);
         selectMiddleLayer(store);
         store.updateSelectedElement([](SlideElement& element) { element.frame = element.frame.offsetBy(1, 1); });
         QBENCHMARK {
@@ -190,7 +141,7 @@ private slots:
     {
         QFETCH(bool, large);
         NoPanels panels;
-        WorkspaceStore store(large ? largeProject() : ProjectTemplates::demoProject(), panels);
+        WorkspaceStore store(large ? showProject(40, 10) : ProjectTemplates::demoProject(), panels);
         selectMiddleLayer(store);
         qsizetype seen = 0;
         QBENCHMARK {
@@ -206,7 +157,7 @@ private slots:
     void showScale()
     {
         NoPanels panels;
-        WorkspaceStore store(showProject(), panels);
+        WorkspaceStore store(photoShow(), panels);
         selectMiddleSlide(store);
         store.goLive();
 
@@ -224,7 +175,7 @@ private slots:
     {
         NoPanels panels;
         const qint64 empty = residentBytes();
-        WorkspaceStore store(showProject(), panels);
+        WorkspaceStore store(photoShow(), panels);
         const qint64 oneProject = residentBytes() - empty;
         selectMiddleSlide(store);
         const qint64 before = residentBytes();
