@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
@@ -20,19 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FakePanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override
-    {
-        ++imageCount;
-        return std::nullopt;
-    }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-    int imageCount = 0;
-};
 
 SlideElement layer(const QString& id, SlideElementKind kind, CanvasFrame frame, qint64 zIndex, bool locked = false,
                    bool visible = true)

@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectFileService.h"
 #include "Services/ProjectTemplates.h"
 #include "Services/RecentProjectsStore.h"
@@ -34,28 +35,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Panels answer from a script instead of asking anyone.
-class ScriptedPanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override
-    {
-        ++openCalls;
-        return openAnswer;
-    }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override
-    {
-        ++saveCalls;
-        return saveAnswer;
-    }
-
-    std::optional<QUrl> openAnswer;
-    std::optional<QUrl> saveAnswer;
-    int openCalls = 0;
-    int saveCalls = 0;
-};
 
 QSettings settings()
 {
@@ -199,7 +178,7 @@ private slots:
     void consoleRecoloursWithTheAppearance();
 
 private:
-    std::unique_ptr<ScriptedPanels> m_panels;
+    std::unique_ptr<FakePanels> m_panels;
     std::unique_ptr<WorkspaceStore> m_store;
     std::unique_ptr<WindowCoordinator> m_windows;
 };
@@ -209,7 +188,7 @@ void Tst_console::init()
     QSettings stored = settings();
     stored.clear();
     stored.sync();
-    m_panels = std::make_unique<ScriptedPanels>();
+    m_panels = std::make_unique<FakePanels>();
     m_store = std::make_unique<WorkspaceStore>(ProjectTemplates::newBlankProject(), *m_panels);
     m_windows = std::make_unique<WindowCoordinator>();
 }
@@ -456,15 +435,15 @@ void Tst_console::saveAndSaveAsKeys()
 
     // Ctrl+S writes the open file without asking.
     QTest::keyClick(&console.window, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_panels->saveCalls, 0);
+    QCOMPARE(m_panels->saveCount, 0);
     QVERIFY(!m_store->hasUnsavedChanges());
     QCOMPARE(ProjectFileService::loadProject(QUrl::fromLocalFile(path)).name, u"Morning Service"_s);
 
     // Ctrl+Shift+S asks for a new file.
     const QString copy = dir.filePath(u"copy.vorladeck"_s);
-    m_panels->saveAnswer = QUrl::fromLocalFile(copy);
+    m_panels->saveURL = QUrl::fromLocalFile(copy);
     QTest::keyClick(&console.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_panels->saveCalls, 1);
+    QCOMPARE(m_panels->saveCount, 1);
     QCOMPARE(m_store->currentFileURL(), QUrl::fromLocalFile(copy));
     QVERIFY(QFileInfo::exists(copy));
 }
@@ -610,7 +589,7 @@ void Tst_console::startButtonsLoadAndClose_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("projectName");
-    QTest::addColumn<int>("openCalls");
+    QTest::addColumn<int>("openCount");
 
     QTest::newRow("New Blank Project") << u"newBlankProjectButton"_s << ProjectTemplates::newBlankProject().name << 0;
     QTest::newRow("New Sunday Service") << u"newSundayServiceButton"_s
@@ -624,7 +603,7 @@ void Tst_console::startButtonsLoadAndClose()
 {
     QFETCH(QString, button);
     QFETCH(QString, projectName);
-    QFETCH(int, openCalls);
+    QFETCH(int, openCount);
 
     m_store->updateProjectName(u"Edited Name"_s);
     m_store->showStartPanel();
@@ -636,7 +615,7 @@ void Tst_console::startButtonsLoadAndClose()
 
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(m_store->project().name, projectName);
-    QCOMPARE(m_panels->openCalls, openCalls);
+    QCOMPARE(m_panels->openCount, openCount);
     QVERIFY(!m_store->isStartPanelPresented());
     QVERIFY(!m_store->currentFileURL());
 }

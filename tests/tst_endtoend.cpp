@@ -1,5 +1,6 @@
 // The operator's evening, from the start panel to a reopened file, driven through the real main window.
 
+#include "FakeFilePanels.h"
 #include "Services/ProjectFileService.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
@@ -25,18 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Panels answer from a script instead of asking anyone.
-class ScriptedPanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return openAnswer; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return saveAnswer; }
-
-    std::optional<QUrl> openAnswer;
-    std::optional<QUrl> saveAnswer;
-};
 
 QPushButton* buttonWithText(const QWidget& parent, const QString& text)
 {
@@ -87,7 +76,7 @@ private:
     // Keys go to the window the operator works in, which has the shortcuts.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-    std::unique_ptr<ScriptedPanels> m_panels;
+    std::unique_ptr<FakePanels> m_panels;
     std::unique_ptr<WorkspaceStore> m_store;
     std::unique_ptr<WindowCoordinator> m_windows;
     std::unique_ptr<MainWindow> m_window;
@@ -99,7 +88,7 @@ void Tst_endtoend::init()
     QSettings(u"VorlaDeck"_s, u"VorlaDeck"_s).clear();
     prepareApplication();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_panels = std::make_unique<ScriptedPanels>();
+    m_panels = std::make_unique<FakePanels>();
     m_store = std::make_unique<WorkspaceStore>(ProjectTemplates::newBlankProject(), *m_panels);
     m_windows = std::make_unique<WindowCoordinator>();
     m_window = std::make_unique<MainWindow>(*m_store, *m_windows);
@@ -222,7 +211,7 @@ void Tst_endtoend::serviceRunsFromTheMainWindow()
 
     // Save asks for a file, as nothing was saved before; the bar names it afterwards.
     const QString path = m_dir->filePath(u"evening service.vorladeck"_s);
-    m_panels->saveAnswer = QUrl::fromLocalFile(path);
+    m_panels->saveURL = QUrl::fromLocalFile(path);
     QTest::mouseClick(buttonWithText(*console, u"Save"_s), Qt::LeftButton);
     QVERIFY(!m_store->errorMessage());
     QVERIFY(QFile::exists(path));
@@ -233,7 +222,7 @@ void Tst_endtoend::serviceRunsFromTheMainWindow()
 
     // Reopening the file gives back the project as it was saved; the file keeps whole seconds only.
     m_store->newBlankProject();
-    m_panels->openAnswer = QUrl::fromLocalFile(path);
+    m_panels->openURL = QUrl::fromLocalFile(path);
     QTest::mouseClick(buttonWithText(*console, u"Open"_s), Qt::LeftButton);
     QVERIFY(!m_store->errorMessage());
     VorlaProject reopened = m_store->project();
@@ -257,7 +246,7 @@ void Tst_endtoend::brokenFileShowsTheAlert()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({"name": "Half a project", "items": [)");
     file.close();
-    m_panels->openAnswer = QUrl::fromLocalFile(path);
+    m_panels->openURL = QUrl::fromLocalFile(path);
     QTest::mouseClick(buttonWithText(*console, u"Open"_s), Qt::LeftButton);
 
     QVERIFY(m_store->errorMessage());

@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Views/InspectorView.h"
@@ -22,20 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FakePanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override
-    {
-        ++imagePanelRuns;
-        return std::nullopt;
-    }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-
-    int imagePanelRuns = 0;
-};
 
 SlideElement textLayer(const QString& name, qint64 zIndex, SlideElementKind kind = SlideElementKind::text)
 {
@@ -537,7 +524,7 @@ private slots:
 
         // The image button still runs the panel.
         child<QPushButton>(view, u"chooseBackgroundImageButton"_s)->click();
-        QCOMPARE(f.panels.imagePanelRuns, 1);
+        QCOMPARE(f.panels.imageCount, 1);
     }
 
     // ---- Background block ----

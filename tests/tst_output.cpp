@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
@@ -26,14 +27,6 @@ Q_DECLARE_METATYPE(OutputMode)
 Q_DECLARE_METATYPE(AppAppearance)
 
 namespace {
-
-class NoFilePanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
 
 // sections x perSection slides titled "Slide n" with the body "Body n", sections "Section 1", ...
 VorlaProject showProject(int sections, int perSection)
@@ -168,7 +161,7 @@ private slots:
     void coordinatorDeletesItsWindows();
 
 private:
-    NoFilePanels m_panels;
+    FakePanels m_panels;
 };
 
 void Tst_output::cleanup()

@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
@@ -20,14 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoFilePanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runImageOpenPanel() override { return std::nullopt; }
-    std::optional<QUrl> runProjectSavePanel(const QString&) override { return std::nullopt; }
-};
 
 struct SectionFixture
 {
@@ -126,7 +119,7 @@ struct Fixture
         return label && label->isVisible() ? label->text() : QString();
     }
 
-    NoFilePanels panels;
+    FakePanels panels;
     WorkspaceStore store;
     QWidget window;
     RundownView* rundown = nullptr;

@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "Services/ProjectFileService.h"
 #include "Services/ProjectTemplates.h"
 #include "State/UndoRedoStore.h"
@@ -17,36 +18,6 @@ Q_DECLARE_METATYPE(OutputMode)
 Q_DECLARE_METATYPE(SlideElementKind)
 
 namespace {
-
-// Panels that answer with preset URLs and remember what they were asked.
-class FakePanels : public FilePanels
-{
-public:
-    std::optional<QUrl> runProjectOpenPanel() override
-    {
-        ++openCount;
-        return openURL;
-    }
-    std::optional<QUrl> runImageOpenPanel() override
-    {
-        ++imageCount;
-        return imageURL;
-    }
-    std::optional<QUrl> runProjectSavePanel(const QString& defaultName) override
-    {
-        ++saveCount;
-        lastDefaultName = defaultName;
-        return saveURL;
-    }
-
-    std::optional<QUrl> openURL;
-    std::optional<QUrl> imageURL;
-    std::optional<QUrl> saveURL;
-    int openCount = 0;
-    int imageCount = 0;
-    int saveCount = 0;
-    QString lastDefaultName;
-};
 
 // Welcome [W1, W2], Song [S1, S2, S3], Closing [C1]: six slides, show positions 0 to 5.
 QList<ServiceItem> fixtureItems()
