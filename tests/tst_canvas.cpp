@@ -5,6 +5,7 @@
 #include "Theme/VorlaTheme.h"
 #include "Views/CanvasEditingOverlay.h"
 #include "Views/DesignCanvasView.h"
+#include "Windowing/KeyboardPolicy.h"
 #include "Views/InlineTextEditor.h"
 #include "Views/SlideRendererView.h"
 
@@ -414,6 +415,51 @@ private slots:
         QVERIFY(!f.overlay->showVerticalCenterGuide());
     }
 
+    void gestureEndsWhenItsLayerLeavesTheCanvas_data()
+    {
+        // A drag or resize still under way when the slide shown changes (the live slide stepped with
+        // an arrow key during the gesture) or its layer goes; the gesture starts on "wide".
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<std::function<void(WorkspaceStore&)>>("change");
+        const std::function<void(WorkspaceStore&)> nextSlide = [](WorkspaceStore& store) { store.nextLive(); };
+        // A duplicate carries the same layer ids, on another slide.
+        const std::function<void(WorkspaceStore&)> duplicate = [](WorkspaceStore& store) {
+            store.duplicateSelectedSlide();
+        };
+        const std::function<void(WorkspaceStore&)> layerDeleted = [](WorkspaceStore& store) {
+            store.deleteSelectedElement();
+            store.selectElement(u"lyric"_s);
+        };
+        QTest::newRow("move, next slide") << false << nextSlide;
+        QTest::newRow("resize, next slide") << true << nextSlide;
+        QTest::newRow("move, duplicate slide") << false << duplicate;
+        QTest::newRow("resize, duplicate slide") << true << duplicate;
+        QTest::newRow("move, layer deleted") << false << layerDeleted;
+        QTest::newRow("resize, layer deleted") << true << layerDeleted;
+    }
+
+    void gestureEndsWhenItsLayerLeavesTheCanvas()
+    {
+        QFETCH(bool, resize);
+        QFETCH(std::function<void(WorkspaceStore&)>, change);
+        Fixture f;
+        f.store->selectElement(u"wide"_s);
+        const QPointF from = resize ? f.at(600, 900) : f.at(300, 850);
+        send(f.overlay, QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 3; ++step)
+            send(f.overlay, QEvent::MouseMove, from + QPointF(10, 6) * step);
+        QVERIFY(f.element(u"wide"_s).frame != (CanvasFrame{200, 800, 400, 100}));
+
+        change(*f.store);
+        const VorlaProject changed = f.store->project();
+        for (int step = 4; step <= 8; ++step)
+            send(f.overlay, QEvent::MouseMove, from + QPointF(10, 6) * step);
+        send(f.overlay, QEvent::MouseButtonRelease, from + QPointF(80, 48), Qt::NoButton);
+        QCOMPARE(f.store->project(), changed);
+        QVERIFY(!f.overlay->showVerticalCenterGuide());
+        QVERIFY(!f.overlay->showHorizontalCenterGuide());
+    }
+
     void resizeBelowThresholdDoesNothing()
     {
         Fixture f;
@@ -508,6 +554,8 @@ private slots:
         undo->setShortcut(QKeySequence::Undo);
         connect(undo, &QAction::triggered, f.store.get(), &WorkspaceStore::undo);
         f.view->addAction(undo);
+        KeyboardPolicy keyboard;
+        keyboard.setOperatorWindow(f.view.get(), undo);
         f.view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
         doubleClick(f.overlay, f.at(300, 850));

@@ -5,17 +5,25 @@
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/VorlaTheme.h"
+#include "Views/CanvasEditingOverlay.h"
 #include "Views/DesignCanvasView.h"
+#include "Views/InlineTextEditor.h"
+#include "Views/InspectorView.h"
 #include "Views/OperatorView.h"
 #include "Views/PreferencesView.h"
+#include "Views/RundownView.h"
+#include "Views/SectionCardView.h"
 #include "Views/SlideRendererView.h"
+#include "Views/SongImportSheet.h"
 #include "Views/StartPanelView.h"
 #include "Views/TransportView.h"
+#include "Windowing/KeyboardPolicy.h"
 #include "Windowing/VorlaCommands.h"
 #include "Windowing/WindowCoordinator.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +36,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -137,7 +146,38 @@ struct ConsoleWindow
     int settingsShown = 0;
 };
 
+using ConsoleStep = std::function<void(ConsoleWindow&, WorkspaceStore&)>;
+
+// Where the next key goes: the focused widget, or the window when nothing in it has the keyboard.
+QWidget* keyboardTarget(QWidget& window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : &window;
+}
+
+template <class T>
+T* named(const QWidget& parent, const QString& name)
+{
+    T* found = parent.findChild<T*>(name);
+    if (!found)
+        qFatal("no widget %s", qPrintable(name));
+    return found;
+}
+
+// A layer's centre on the design canvas, in the canvas overlay's coordinates.
+QPoint layerCentre(const OperatorView& view, const SlideElement& element)
+{
+    const auto* canvas = view.findChild<DesignCanvasView*>();
+    const QSizeF area = canvas->overlay()->size();
+    const QRectF slide = DesignCanvasView::fittedRect(area, 1920.0 / 1080.0);
+    const double scale = slide.width() / 1920.0;
+    const CanvasFrame& f = element.frame;
+    return (slide.topLeft() + QPointF(f.midX(), f.midY()) * scale).toPoint();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ConsoleStep)
 
 class Tst_console : public QObject
 {
@@ -164,8 +204,18 @@ private slots:
     void textInputsKeepTheShowKeys();
     void undoInANameFieldIsTheStoresUndo();
 
+    void keyboardRestsOutsideTextInputs_data();
+    void keyboardRestsOutsideTextInputs();
+    void showKeysRunFromTheOutputWindows_data();
+    void showKeysRunFromTheOutputWindows();
+    void menusAndPopupsKeepTheShowKeys_data();
+    void menusAndPopupsKeepTheShowKeys();
+    void inlineEditorKeepsTheKeyboard_data();
+    void inlineEditorKeepsTheKeyboard();
+
     void startButtonsLoadAndClose_data();
     void startButtonsLoadAndClose();
+    void startPanelKeysPressNothing();
     void startPanelListsEveryRecentProject();
     void recentRowOpensItsFileAndCloses();
     void missingRecentFileReportsAndStays();
@@ -585,6 +635,218 @@ void Tst_console::undoInANameFieldIsTheStoresUndo()
 
 // ---- Start panel ----
 
+// ---- Where the keyboard goes ----
+
+void Tst_console::keyboardRestsOutsideTextInputs_data()
+{
+    // Each row leaves the console after something that used to leave the keyboard in a text input;
+    // the show keys must then run the show, not type.
+    QTest::addColumn<ConsoleStep>("step");
+    const auto clickName = [](ConsoleWindow& console) {
+        QTest::mouseClick(named<QLineEdit>(*console.view, u"projectNameField"_s), Qt::LeftButton);
+    };
+    QTest::newRow("at launch") << ConsoleStep([](ConsoleWindow&, WorkspaceStore&) {});
+    QTest::newRow("after a load from the start panel") << ConsoleStep([clickName](ConsoleWindow& console, WorkspaceStore& store) {
+        clickName(console);
+        store.showStartPanel();
+        QTest::mouseClick(named<QAbstractButton>(*console.view->startPanelSheet(), u"openDemoServiceButton"_s),
+                          Qt::LeftButton);
+    });
+    QTest::newRow("after a load from the menu") << ConsoleStep([clickName](ConsoleWindow& console, WorkspaceStore&) {
+        clickName(console);
+        console.commands->newSundayServiceAction()->trigger();
+    });
+    QTest::newRow("after the alert closes") << ConsoleStep([clickName](ConsoleWindow& console, WorkspaceStore& store) {
+        clickName(console);
+        store.openProject(QUrl::fromLocalFile(u"/nonexistent/missing.vorladeck"_s));
+        QVERIFY(console.view->errorAlert()->isVisible());
+        QTest::mouseClick(console.view->errorAlert()->buttons().constFirst(), Qt::LeftButton);
+    });
+    QTest::newRow("after the song-import sheet closes") << ConsoleStep([clickName](ConsoleWindow& console, WorkspaceStore& store) {
+        clickName(console);
+        store.setIsSongImportPresented(true);
+        SongImportSheet* sheet = console.view->findChild<RundownView*>()->songImportSheet();
+        QVERIFY(sheet->isVisible());
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    });
+    QTest::newRow("after the focused field hides") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore& store) {
+        QTest::mouseClick(named<QLineEdit>(*console.view, u"layerNameField"_s), Qt::LeftButton);
+        store.selectElement(std::nullopt);
+    });
+    QTest::newRow("after a click on the canvas") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        auto* x = named<QLineEdit>(*console.view, u"frameXField"_s);
+        QTest::mouseClick(x, Qt::LeftButton);
+        QTest::keyClicks(x, u"5"_s);
+        QTest::mouseClick(console.view->findChild<DesignCanvasView*>()->overlay(), Qt::LeftButton, {}, QPoint(4, 4));
+    });
+    QTest::newRow("after a click on a slide row") << ConsoleStep([clickName](ConsoleWindow& console, WorkspaceStore&) {
+        clickName(console);
+        QTest::mouseClick(console.view->findChildren<SlideRowView*>().at(1), Qt::LeftButton);
+    });
+}
+
+void Tst_console::keyboardRestsOutsideTextInputs()
+{
+    QFETCH(ConsoleStep, step);
+    prepareShow(*m_store);
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    step(console, *m_store);
+    // The window manager gives the window back once a dialog of it closes.
+    console.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&console.window));
+
+    // A field hidden with the keyboard in it may hold on to it until the next key, which then runs the show.
+    const auto typingPlace = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->isVisible() && KeyboardPolicy::isTextInput(focus);
+    };
+    QTRY_VERIFY(!typingPlace());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->window(), &console.window);
+    const QString name = m_store->project().name;
+    QVERIFY(m_store->outputMode() == OutputMode::live);
+    QTest::keyClick(keyboardTarget(console.window), Qt::Key_B);
+    QCOMPARE(m_store->outputMode(), OutputMode::blackout);
+    QTest::keyClick(keyboardTarget(console.window), Qt::Key_L);
+    QCOMPARE(m_store->outputMode(), OutputMode::logo);
+    QCOMPARE(m_store->project().name, name);
+    QVERIFY(!KeyboardPolicy::isTextInput(QApplication::focusWidget()));
+}
+
+void Tst_console::showKeysRunFromTheOutputWindows_data()
+{
+    QTest::addColumn<bool>("stage");
+    QTest::newRow("Stage") << true;
+    QTest::newRow("Display") << false;
+}
+
+void Tst_console::showKeysRunFromTheOutputWindows()
+{
+    QFETCH(bool, stage);
+    prepareShow(*m_store);
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    if (stage)
+        m_windows->openStageWindow(*m_store, AppAppearance::system);
+    else
+        m_windows->openDisplayWindow(*m_store, AppAppearance::system);
+    QWidget* output = stage ? m_windows->stageWindow() : m_windows->displayWindow();
+    output->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(output));
+
+    QTest::keyClick(keyboardTarget(*output), Qt::Key_Right);
+    QCOMPARE(showIndex(*m_store, m_store->liveSlideID()), 2);
+    QTest::keyClick(keyboardTarget(*output), Qt::Key_Space);
+    QCOMPARE(showIndex(*m_store, m_store->liveSlideID()), 2);
+    QTest::keyClick(keyboardTarget(*output), Qt::Key_B);
+    QCOMPARE(m_store->outputMode(), OutputMode::blackout);
+    QTest::keyClick(keyboardTarget(*output), Qt::Key_L);
+    QCOMPARE(m_store->outputMode(), OutputMode::logo);
+}
+
+void Tst_console::menusAndPopupsKeepTheShowKeys_data()
+{
+    QTest::addColumn<ConsoleStep>("open");
+    QTest::newRow("menu bar after Alt") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        QTest::keyClick(&console.window, Qt::Key_Alt);
+        QCOMPARE(QApplication::focusWidget(), console.window.menuBar());
+    });
+    QTest::newRow("Transport menu") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        QMenu* transport = nullptr;
+        for (QAction* menuAction : console.window.menuBar()->actions()) {
+            if (menuAction->text() == u"Transport"_s)
+                transport = menuAction->menu();
+        }
+        transport->popup(console.window.mapToGlobal(QPoint(200, 200)));
+        QVERIFY(QTest::qWaitForWindowExposed(transport));
+    });
+    QTest::newRow("Template picker") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        named<QComboBox>(*console.view, u"templatePicker"_s)->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+    });
+}
+
+void Tst_console::menusAndPopupsKeepTheShowKeys()
+{
+    QFETCH(ConsoleStep, open);
+    prepareShow(*m_store);
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    const VorlaProject project = m_store->project();
+    open(console, *m_store);
+
+    // The keys navigate the menu or list; none runs the show.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_B, Qt::Key_L}) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : keyboardTarget(console.window), key);
+        QCOMPARE(showIndex(*m_store, m_store->queuedSlideID()), 3);
+        QCOMPARE(showIndex(*m_store, m_store->liveSlideID()), 1);
+        QCOMPARE(m_store->outputMode(), OutputMode::live);
+    }
+    QCOMPARE(m_store->project(), project);
+
+    // Once the menus are closed the keys run the show again.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QApplication::focusWidget() == console.window.menuBar())
+        QTest::keyClick(console.window.menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::focusWidget() != console.window.menuBar());
+    QTest::keyClick(keyboardTarget(console.window), Qt::Key_Right);
+    QCOMPARE(showIndex(*m_store, m_store->liveSlideID()), 2);
+}
+
+void Tst_console::inlineEditorKeepsTheKeyboard_data()
+{
+    // A click on a place that puts no cursor elsewhere, with the inline editor open on "Title".
+    QTest::addColumn<ConsoleStep>("click");
+    QTest::newRow("the edited layer's row") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        for (QWidget* row : console.view->findChildren<QWidget*>(u"layerRow"_s)) {
+            if (row->findChild<QLabel*>(u"layerName"_s)->text() == u"Title"_s)
+                QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, row->height() / 2));
+        }
+    });
+    QTest::newRow("a block's background") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        QTest::mouseClick(console.view->findChildren<InspectorBlock*>().constFirst(), Qt::LeftButton, {}, QPoint(3, 3));
+    });
+    QTest::newRow("the Layers label") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        for (QLabel* label : console.view->findChildren<QLabel*>()) {
+            if (label->text() == u"Layers"_s)
+                QTest::mouseClick(label, Qt::LeftButton);
+        }
+    });
+    QTest::newRow("the empty canvas") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        QTest::mouseClick(console.view->findChild<DesignCanvasView*>()->overlay(), Qt::LeftButton, {}, QPoint(4, 4));
+    });
+    QTest::newRow("a picker") << ConsoleStep([](ConsoleWindow& console, WorkspaceStore&) {
+        QTest::mouseClick(named<QComboBox>(*console.view, u"fontPicker"_s), Qt::LeftButton);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+void Tst_console::inlineEditorKeepsTheKeyboard()
+{
+    QFETCH(ConsoleStep, click);
+    m_store->loadDemoProject();
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    const SlideElement title = *m_store->selectedElement();
+    QCOMPARE(title.name, u"Title"_s);
+    CanvasEditingOverlay* overlay = console.view->findChild<DesignCanvasView*>()->overlay();
+    QTest::mouseDClick(overlay, Qt::LeftButton, {}, layerCentre(*console.view, title));
+    QVERIFY(overlay->textEditor() && overlay->textEditor()->isVisible());
+    QTextEdit* edit = overlay->textEditor()->textEdit();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, u"x"_s);
+
+    click(console, *m_store);
+    QVERIFY(overlay->textEditor()->isVisible());
+    QTest::keyClicks(keyboardTarget(console.window), u"bl y"_s);
+    QCOMPARE(m_store->selectedElement()->text->text, title.text->text + u"xbl y"_s);
+    QCOMPARE(m_store->outputMode(), OutputMode::live);
+}
+
 void Tst_console::startButtonsLoadAndClose_data()
 {
     QTest::addColumn<QString>("button");
@@ -618,6 +880,39 @@ void Tst_console::startButtonsLoadAndClose()
     QCOMPARE(m_panels->openCount, openCount);
     QVERIFY(!m_store->isStartPanelPresented());
     QVERIFY(!m_store->currentFileURL());
+}
+
+void Tst_console::startPanelKeysPressNothing()
+{
+    // Every start button replaces the open project: only a click may choose one.
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    m_store->updateProjectName(u"Unsaved Work"_s);
+    QDialog* sheet = console.view->startPanelSheet();
+    // Keys typed at the sheet go to what holds its keyboard, else to the sheet itself.
+    const auto sheetKeyboard = [sheet] { return sheet->focusWidget() ? sheet->focusWidget() : sheet; };
+    for (int round = 0; round < 2; ++round) {
+        m_store->showStartPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(!qobject_cast<QAbstractButton*>(sheetKeyboard()));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Space}) {
+            QTest::keyClick(sheetKeyboard(), key);
+            QVERIFY(sheet->isVisible());
+            QCOMPARE(m_store->project().name, u"Unsaved Work"_s);
+        }
+        QVERIFY(m_store->canUndo());
+        if (round == 0) {
+            QTest::keyClick(sheetKeyboard(), Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
+            QVERIFY(!m_store->isStartPanelPresented());
+            QCOMPARE(m_store->project().name, u"Unsaved Work"_s);
+            // A button clicked before is not pressed by the keys either when the panel opens again.
+            m_store->showStartPanel();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet));
+            QTest::mouseClick(named<QAbstractButton>(*sheet, u"openFileButton"_s), Qt::LeftButton);
+            QVERIFY(!sheet->isVisible());
+        }
+    }
 }
 
 void Tst_console::startPanelListsEveryRecentProject()

@@ -162,7 +162,7 @@ void Tst_endtoend::serviceRunsFromTheMainWindow()
     if (screens.size() >= 2)
         QCOMPARE(display->geometry(), QRect(1920, 0, 1280, 720));
     // The operator keeps the keyboard (the offscreen platform activates every shown window regardless).
-    QVERIFY(display->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(display->testAttribute(Qt::WA_ShowWithoutActivating));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(grabbed(display), rendered(m_store->liveSlide(), display->size()));

@@ -4,6 +4,7 @@
 #include "Views/InspectorView.h"
 #include "Views/LayerListView.h"
 #include "Views/SelectedLayerBlock.h"
+#include "Windowing/KeyboardPolicy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSlider>
@@ -139,6 +142,15 @@ void choose(QComboBox* picker, int index)
     emit picker->activated(index);
 }
 
+// One notch of the wheel over a widget's centre, downwards.
+void turnWheelDown(QWidget* widget)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
 void typeInto(QLineEdit* field, const QString& text)
 {
     field->selectAll();
@@ -181,6 +193,7 @@ Q_DECLARE_METATYPE(SlideElement)
 Q_DECLARE_METATYPE(GradientBackground)
 Q_DECLARE_METATYPE(CanvasFrame)
 Q_DECLARE_METATYPE(LayerCheck)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class Tst_inspector : public QObject
 {
@@ -428,7 +441,9 @@ private slots:
         Fixture f(projectWith({textLayer(u"Lyric"_s, 1, SlideElementKind::songLyricText)}));
         const VorlaProject before = f.store.project();
         InspectorView view(f.store);
-        // The window's live-show keys.
+        // The window's live-show keys and keyboard policy.
+        KeyboardPolicy keyboard;
+        keyboard.setOperatorWindow(&view);
         int shortcutHits = 0;
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_B}) {
             auto* shortcut = new QShortcut(QKeySequence(key), &view);
@@ -469,6 +484,47 @@ private slots:
         QCOMPARE(f.store.selectedSlide()->title, u"A B"_s);
         QCOMPARE(shortcutHits, 0);
         QCOMPARE(keysReachingTheWindow.keyPresses, 0);
+    }
+
+    void wheelChangesOnlyAClickedControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("layer");
+        for (const char* control : {"templatePicker", "backgroundTypePicker", "gradientDirectionPicker", "dimSlider",
+                                    "fontPicker", "weightPicker", "opacitySlider", "lineHeightSlider",
+                                    "trackingSlider"})
+            QTest::newRow(control) << QString::fromLatin1(control) << u"Lyric"_s;
+        QTest::newRow("shapeKindPicker") << u"shapeKindPicker"_s << u"Plate"_s;
+    }
+
+    void wheelChangesOnlyAClickedControl()
+    {
+        // Scrolling down the column with the pointer resting on a control scrolls the column and
+        // leaves the slide alone; once the control is clicked, the wheel changes it.
+        QFETCH(QString, control);
+        QFETCH(QString, layer);
+        Fixture f(projectWith({textLayer(u"Lyric"_s, 1), shapeLayer(u"Plate"_s, 0)}));
+        f.store.selectElement(idOf(f.store, layer));
+        KeyboardPolicy keyboard;
+        InspectorView view(f.store);
+        view.resize(340, 420);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* target = child<QWidget>(view, control);
+        QVERIFY(target && target->isVisible());
+        QScrollBar* scroll = child<QScrollArea>(view, u"inspectorScroll"_s)->verticalScrollBar();
+        scroll->setValue(0);
+        const VorlaProject before = f.store.project();
+
+        turnWheelDown(target);
+        QVERIFY(scroll->value() > 0);
+        QCOMPARE(f.store.project(), before);
+        QVERIFY(!f.store.canUndo());
+
+        target->setFocus(Qt::MouseFocusReason);
+        turnWheelDown(target);
+        QVERIFY(f.store.project() != before);
+        QVERIFY(f.store.canUndo());
     }
 
     void templatePicker()
@@ -703,6 +759,56 @@ private slots:
         typeInto(input, typed);
         QCOMPARE(f.store.selectedElement()->frame, expected);
         verifySingleUndoStep(f.store, before);
+    }
+
+    void frameNumberBelongsToItsLayer_data()
+    {
+        // 500 is typed into X for layer A without Return; then the selection may move on before the
+        // number is committed by Return or by the cell losing the keyboard.
+        QTest::addColumn<std::optional<QString>>("selectBefore");
+        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<double>("expectedX");
+        QTest::newRow("Return") << std::optional<QString>() << true << 500.0;
+        QTest::newRow("focus leaves") << std::optional<QString>() << false << 500.0;
+        QTest::newRow("layer B selected, then Return") << std::optional<QString>(u"B"_s) << true << 360.0;
+        QTest::newRow("layer B selected, then focus leaves") << std::optional<QString>(u"B"_s) << false << 360.0;
+        QTest::newRow("selection cleared, then Return") << std::optional<QString>(u""_s) << true << 360.0;
+    }
+
+    void frameNumberBelongsToItsLayer()
+    {
+        QFETCH(std::optional<QString>, selectBefore);
+        QFETCH(bool, byReturn);
+        QFETCH(double, expectedX);
+        Fixture f(projectWith({textLayer(u"A"_s, 1), shapeLayer(u"B"_s, 0)}));
+        const QString a = idOf(f.store, u"A"_s);
+        const QString b = idOf(f.store, u"B"_s);
+        const CanvasFrame frameOfB = elementWithID(f.store, b)->frame;
+        f.store.selectElement(a);
+        SelectedLayerBlock block(f.store);
+        block.show();
+        block.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&block));
+        auto* x = child<QLineEdit>(block, u"frameXField"_s);
+        x->setFocus(Qt::MouseFocusReason);
+        x->selectAll();
+        QTest::keyClicks(x, u"500"_s);
+        QCOMPARE(elementWithID(f.store, a)->frame.x, 360.0);
+
+        if (selectBefore)
+            f.store.selectElement(selectBefore->isEmpty() ? std::nullopt : std::optional<QString>(b));
+        if (byReturn)
+            QTest::keyClick(x, Qt::Key_Return);
+        else
+            child<QLineEdit>(block, u"layerNameField"_s)->setFocus(Qt::MouseFocusReason);
+
+        QCOMPARE(elementWithID(f.store, a)->frame.x, expectedX);
+        QCOMPARE(elementWithID(f.store, b)->frame, frameOfB);
+        if (selectBefore && !selectBefore->isEmpty())
+            QCOMPARE(x->text(), u"420"_s);
+        // The dropped number is gone for good: a later Return writes nothing.
+        QTest::keyClick(x, Qt::Key_Return);
+        QCOMPARE(elementWithID(f.store, b)->frame, frameOfB);
     }
 
     void frameFieldsShowWholeNumbersAndKeepFractions()

@@ -566,8 +566,11 @@ void Tst_output::displayWindowCoversItsScreen()
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), u"VorlaDeck Display"_s);
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    // The operator's window keeps the keyboard.
-    QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // It opens without taking the operator's keyboard, but may be activated, so the window manager
+    // can switch between it and the operator window when both share one screen.
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!window->isFullScreen());
     QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));

@@ -4,6 +4,7 @@
 #include "Theme/AppAppearance.h"
 #include "Theme/VorlaTheme.h"
 #include "Views/RundownView.h"
+#include "Windowing/KeyboardPolicy.h"
 #include "Views/SectionCardView.h"
 #include "Views/SongImportSheet.h"
 
@@ -288,7 +289,9 @@ void Tst_rundown::titleFieldKeepsTypedKeys()
     Fixture f(project(twoSections));
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
-    // The console's bare-key controls, as the operator window carries them.
+    // The console's bare-key controls and keyboard policy, as the operator window carries them.
+    KeyboardPolicy keyboard;
+    keyboard.setOperatorWindow(&f.window);
     int fired = 0;
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
                            Qt::Key_B, Qt::Key_L}) {

@@ -840,6 +840,7 @@ void WorkspaceStore::load(const VorlaProject& project, const std::optional<QUrl>
     m_queuedSlideID = m_selectedSlideID;
     m_liveSlideID = m_selectedSlideID;
     m_isStartPanelPresented = false;
+    emit projectLoaded();
 }
 
 void WorkspaceStore::showStartPanel()

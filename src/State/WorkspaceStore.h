@@ -104,6 +104,8 @@ public:
 
 signals:
     void changed();
+    // A load replaced the open project (new, starter, demo or opened file); changed() follows.
+    void projectLoaded();
 
 private:
     // Emits changed() when the outermost public call returns, so nested operations notify once.

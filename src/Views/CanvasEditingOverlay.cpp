@@ -51,6 +51,8 @@ CanvasEditingOverlay::CanvasEditingOverlay(WorkspaceStore& store, QWidget* paren
     , m_store(store)
 {
     setObjectName(QStringLiteral("canvasEditingOverlay"));
+    // A click on the canvas takes the keyboard out of any field, so the show keys work after canvas work.
+    setFocusPolicy(Qt::ClickFocus);
     m_handle = new ResizeHandleWidget(this);
     m_handle->hide();
 }
@@ -66,6 +68,7 @@ void CanvasEditingOverlay::setContent(const std::optional<Slide>& slide, const Q
     if (m_editingElementID && m_store.selectedElementID() != m_editingElementID)
         m_editingElementID.reset();
 
+    const bool sameSlide = m_slide && slideID && m_slide->id == *slideID;
     m_slide = slide;
     m_slideRect = slideRect;
     m_scale = std::isfinite(scale) && scale > 0 ? scale : 0;
@@ -78,6 +81,15 @@ void CanvasEditingOverlay::setContent(const std::optional<Slide>& slide, const Q
         }
         std::stable_sort(m_hitLayers.begin(), m_hitLayers.end(),
                          [](const SlideElement& a, const SlideElement& b) { return a.zIndex < b.zIndex; });
+    }
+    // A gesture belongs to its layer on the slide it started on: once that slide is no longer shown
+    // (the live slide was stepped during a drag) or the layer has gone, it must not write anywhere.
+    if (m_gesture != Gesture::none && m_pressedElementID) {
+        const QString pressed = *m_pressedElementID;
+        const bool layerShown = std::any_of(m_hitLayers.cbegin(), m_hitLayers.cend(),
+                                            [&pressed](const SlideElement& element) { return element.id == pressed; });
+        if (!sameSlide || !layerShown)
+            cancelGesture();
     }
     updateEditor();
     update();
@@ -162,6 +174,11 @@ void CanvasEditingOverlay::moveTo(const QPointF& point)
     // An edited layer stays where it is; only its handle resizes it.
     if (m_gesture == Gesture::move && id == m_editingElementID)
         return;
+    // Once under way the gesture writes through the layer selection, which must still be its layer.
+    if ((m_dragStartFrame || m_resizeStartFrame) && m_store.selectedElementID() != id) {
+        cancelGesture();
+        return;
+    }
 
     std::optional<CanvasFrame>& startFrame = m_gesture == Gesture::move ? m_dragStartFrame : m_resizeStartFrame;
     if (!startFrame) {
@@ -218,6 +235,19 @@ void CanvasEditingOverlay::releaseAt()
     update();
 }
 
+void CanvasEditingOverlay::cancelGesture()
+{
+    m_gesture = Gesture::none;
+    m_pressedElementID.reset();
+    m_gestureStarted = false;
+    m_pressWasDoubleClick = false;
+    m_dragStartFrame.reset();
+    m_resizeStartFrame.reset();
+    m_showVerticalCenterGuide = false;
+    m_showHorizontalCenterGuide = false;
+    update();
+}
+
 bool CanvasEditingOverlay::doubleClickAt(const QPointF& point, Qt::MouseButton button)
 {
     if (!pressAt(point, button))
@@ -266,8 +296,11 @@ void CanvasEditingOverlay::updateEditor()
 
     if (!edited) {
         if (m_editor && m_editor->isVisible()) {
+            const bool hadKeyboard = m_editor->isAncestorOf(focusWidget()) || m_editor->hasFocus();
+            setFocusProxy(nullptr);
+            emit inlineEditorChanged(nullptr);
             // Keep the keyboard on the canvas rather than handing it to some other field.
-            if (m_editor->isAncestorOf(focusWidget()) || m_editor->hasFocus())
+            if (hadKeyboard)
                 setFocus(Qt::OtherFocusReason);
             m_editor->hide();
         }
@@ -290,6 +323,8 @@ void CanvasEditingOverlay::updateEditor()
         if (appearing) {
             m_editor->textEdit()->moveCursor(QTextCursor::End);
             m_editor->show();
+            setFocusProxy(m_editor);
+            emit inlineEditorChanged(m_editor);
             m_editor->setFocus(Qt::OtherFocusReason);
         }
     }

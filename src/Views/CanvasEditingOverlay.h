@@ -31,6 +31,10 @@ public:
     // The open inline editor, or null.
     CanvasTextLayerEditor* textEditor() const { return m_editor; }
 
+signals:
+    // The inline editor opened (the editor) or closed (null): while it is open it keeps the keyboard.
+    void inlineEditorChanged(QWidget* editor);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +60,8 @@ private:
     bool pressAt(const QPointF& point, Qt::MouseButton button);
     void moveTo(const QPointF& point);
     void releaseAt();
+    // Ends a move or resize without another write, as when its layer is no longer on the slide shown.
+    void cancelGesture();
     bool doubleClickAt(const QPointF& point, Qt::MouseButton button);
 
     void applyCenterSnap(CanvasFrame& frame, const CanvasSize& canvas);

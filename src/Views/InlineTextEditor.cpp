@@ -150,14 +150,9 @@ bool CanvasTextLayerEditor::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
-            // Claim Escape before a window shortcut does; everything else typed is text for the editor.
+            // Claim Escape before a window shortcut does: it ends editing.
             if (key->key() == Qt::Key_Escape) {
                 event->accept();
-                return true;
-            }
-            // Every keystroke is an undo step of the store, so Undo and Redo go to the window's commands.
-            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
-                event->ignore();
                 return true;
             }
         }

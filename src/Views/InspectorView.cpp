@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -73,28 +72,6 @@ QWidget* labelledRow(const QString& label, QWidget* control, QWidget* parent, bo
         layout->addStretch(1);
     return row;
 }
-
-class TypedKeyKeeper : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if ((key->modifiers() & commandKeys) || key->key() == Qt::Key_Escape)
-            return QObject::eventFilter(watched, event);
-        // A key the input ignores (Return, Up, Down in a line field) must not travel on to the window.
-        if (event->type() == QEvent::KeyPress)
-            watched->event(event);
-        event->accept();
-        return true;
-    }
-};
 
 } // namespace
 
@@ -214,7 +191,6 @@ InspectorTextEditor::InspectorTextEditor(int minimumHeight, QWidget* parent)
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_editor->setPalette(palette);
-    keepTypedKeys(m_editor);
 }
 
 QSize InspectorTextEditor::sizeHint() const
@@ -230,11 +206,6 @@ void InspectorTextEditor::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, theme.inputBackground);
-}
-
-void keepTypedKeys(QWidget* input)
-{
-    input->installEventFilter(new TypedKeyKeeper(input));
 }
 
 // ---- Inspector ----
@@ -296,7 +267,6 @@ QWidget* InspectorView::slideSection()
     m_titleField = new QLineEdit(block);
     m_titleField->setObjectName(u"slideTitleField"_s);
     m_titleField->setPlaceholderText(u"Title"_s);
-    keepTypedKeys(m_titleField);
     connect(m_titleField, &QLineEdit::textEdited, this, &InspectorView::writeTitle);
     layout->addWidget(m_titleField);
 

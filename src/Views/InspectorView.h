@@ -85,10 +85,6 @@ private:
     QPlainTextEdit* m_editor;
 };
 
-// Lets a text input keep plain keys (Space, Return, arrows, letters) that the window's live-show
-// shortcuts would otherwise take; shortcuts with Ctrl, Alt or Meta still reach the window.
-void keepTypedKeys(QWidget* input);
-
 // The right-hand column: header bar, then a scroll column with the Slide and Background blocks,
 // the layer list and the Selected Layer block.
 class InspectorView : public QWidget

@@ -4,6 +4,7 @@
 #include "Platform/ViewSupport.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/VorlaTheme.h"
+#include "Views/CanvasEditingOverlay.h"
 #include "Views/DesignCanvasView.h"
 #include "Views/InspectorView.h"
 #include "Views/RundownView.h"
@@ -94,6 +95,13 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
         if (m_store.errorMessage())
             m_store.setErrorMessage(std::nullopt);
     });
+
+    // The keyboard rests here, on no text input, so the show keys work; an open inline editor takes
+    // it over while it is drawn open.
+    connect(m_canvas->overlay(), &CanvasEditingOverlay::inlineEditorChanged, this,
+            [this](QWidget* editor) { setFocusProxy(editor); });
+    // Whatever field had the keyboard belonged to the project that a load just replaced.
+    connect(&store, &WorkspaceStore::projectLoaded, this, [this] { setFocus(Qt::OtherFocusReason); });
 
     connect(&store, &WorkspaceStore::changed, this, &OperatorView::refresh);
     applyTheme();

@@ -7,9 +7,9 @@
 #include "Views/RundownView.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,37 +25,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Keys typed into a section title are text: the console's bare-key shortcuts (Space, arrows,
-// Return, "b", "l") must neither fire nor see the key bubble up to the window.
+// A section's title, edited in place on its card.
 class TitleField : public QLineEdit
 {
 public:
     using QLineEdit::QLineEdit;
 
 protected:
-    static bool isTypedKey(const QKeyEvent* key)
-    {
-        const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        return !(key->modifiers() & commandKeys) && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab
-            && key->key() != Qt::Key_Backtab;
-    }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride && isTypedKey(static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            return true;
-        }
-        return QLineEdit::event(event);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        QLineEdit::keyPressEvent(event);
-        if (isTypedKey(event))
-            event->accept();
-    }
-
     // Out of editing, a title too long for the card shows its beginning.
     void focusOutEvent(QFocusEvent* event) override
     {

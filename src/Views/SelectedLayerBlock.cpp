@@ -192,7 +192,6 @@ SelectedLayerBlock::SelectedLayerBlock(WorkspaceStore& store, QWidget* parent)
     m_nameField = new QLineEdit(m_controls);
     m_nameField->setObjectName(u"layerNameField"_s);
     m_nameField->setPlaceholderText(u"Name"_s);
-    keepTypedKeys(m_nameField);
     connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& name) {
         m_store.updateSelectedElement([&name](SlideElement& element) { element.name = name; });
     });
@@ -259,8 +258,11 @@ QWidget* SelectedLayerBlock::numericField(const QString& label, FrameField field
     input->setObjectName(u"frame%1Field"_s.arg(label));
     input->setPlaceholderText(label);
     input->setFixedWidth(82);
-    keepTypedKeys(input);
     m_frameFields[int(field)] = input;
+    connect(input, &QLineEdit::textEdited, this, [this] {
+        if (!m_frameTarget)
+            m_frameTarget = selectedLayer();
+    });
     connect(input, &QLineEdit::editingFinished, this, [this, field] { commitFrameField(field); });
     layout->addWidget(input);
     return cell;
@@ -273,7 +275,15 @@ void SelectedLayerBlock::commitFrameField(FrameField field)
     if (!input->isModified())
         return;
     input->setModified(false);
+    const bool forSelectedLayer = m_frameTarget == selectedLayer();
+    if (std::none_of(std::begin(m_frameFields), std::end(m_frameFields),
+                     [](const QLineEdit* cell) { return cell->isModified(); }))
+        m_frameTarget.reset();
     const std::optional<double> value = parseFrameText(input->text());
+    if (!forSelectedLayer) {
+        refresh(); // typed for a layer that is no longer selected
+        return;
+    }
     if (!value) {
         refresh(); // text that is no number goes back to the stored value
         return;
@@ -287,6 +297,13 @@ void SelectedLayerBlock::commitFrameField(FrameField field)
         case FrameField::height: element.frame.height = std::max(typed, minimumFrameHeight); break;
         }
     });
+}
+
+std::optional<std::pair<QString, QString>> SelectedLayerBlock::selectedLayer() const
+{
+    if (!m_store.selectedSlideID() || !m_store.selectedElementID())
+        return std::nullopt;
+    return std::pair(*m_store.selectedSlideID(), *m_store.selectedElementID());
 }
 
 QSlider* SelectedLayerBlock::slider(const QString& objectName, int minimum, int maximum, double scale,
@@ -522,11 +539,16 @@ void SelectedLayerBlock::refresh()
 
     setTextIfChanged(m_nameField, element->name);
     const double frameValues[4] = {element->frame.x, element->frame.y, element->frame.width, element->frame.height};
+    // A number typed for another layer is dropped when the selection moves on before it was committed.
+    const bool typedForThisLayer = m_frameTarget == selectedLayer();
+    if (!typedForThisLayer)
+        m_frameTarget.reset();
     for (int index = 0; index < 4; ++index) {
         QLineEdit* input = m_frameFields[index];
         // A cell being typed into keeps its text until it is committed.
-        if (input->hasFocus() && input->isModified())
+        if (typedForThisLayer && input->hasFocus() && input->isModified())
             continue;
+        input->setModified(false);
         setTextIfChanged(input, frameText(frameValues[index]));
     }
     setSliderValue(m_opacitySlider, element->opacity);

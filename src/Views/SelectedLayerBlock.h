@@ -40,6 +40,7 @@ private:
 
     void refresh();
     void commitFrameField(FrameField field);
+    std::optional<std::pair<QString, QString>> selectedLayer() const;
     void editText(const std::function<void(TextElementProperties&)>& change);
     void editShape(const std::function<void(ShapeProperties&)>& change);
 
@@ -49,6 +50,9 @@ private:
 
     QLineEdit* m_nameField = nullptr;
     QLineEdit* m_frameFields[4] = {};
+    // The slide and layer that a number being typed into a frame field belongs to: it is written
+    // there or, once the selection has moved on, dropped.
+    std::optional<std::pair<QString, QString>> m_frameTarget;
     QSlider* m_opacitySlider = nullptr;
     QCheckBox* m_visibleToggle = nullptr;
     QCheckBox* m_lockedToggle = nullptr;

@@ -27,6 +27,9 @@ class FaceButton : public QAbstractButton
 public:
     explicit FaceButton(QWidget* parent) : QAbstractButton(parent)
     {
+        // Every choice replaces the open project, so only a click makes it: no button holds the
+        // keyboard, and Space or Return in the panel press nothing.
+        setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

@@ -2,96 +2,25 @@
 
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
+#include "Windowing/KeyboardPolicy.h"
 #include "Windowing/WindowCoordinator.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace {
-
-bool isTextInput(const QObject* object)
-{
-    if (qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object)
-        || qobject_cast<const QPlainTextEdit*>(object) || qobject_cast<const QAbstractSpinBox*>(object))
-        return true;
-    const auto* combo = qobject_cast<const QComboBox*>(object);
-    return combo && combo->isEditable();
-}
-
-// The keys the show runs from without modifier keys.
-bool isShowKey(const QKeyEvent* key)
-{
-    const Qt::KeyboardModifiers typingModifiers = Qt::ShiftModifier | Qt::KeypadModifier;
-    if (key->modifiers() & ~typingModifiers)
-        return false;
-    switch (key->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_B:
-    case Qt::Key_L:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Line fields take Space and the letters before a shortcut would, but let Return and Up and Down through,
-// and spin boxes let their arrows through: claimed here, so a text input keeps every key typed into it.
-// The fields of the operator window write every keystroke to the store, so there Undo and Redo are the
-// store's, not the field's own.
-class TextInputKeyKeeper : public QObject
-{
-public:
-    TextInputKeyKeeper(QMainWindow* window, QAction* undo, QAction* redo)
-        : QObject(window), m_window(window), m_undo(undo), m_redo(redo)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride || !isTextInput(watched))
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (isShowKey(key)) {
-            event->accept();
-            return true;
-        }
-        const QKeySequence pressed(key->keyCombination());
-        if (static_cast<QWidget*>(watched)->window() == m_window
-            && (pressed == m_undo->shortcut() || pressed == m_redo->shortcut())) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QMainWindow* m_window;
-    QAction* m_undo;
-    QAction* m_redo;
-};
 
 QAction* addItem(QMenu* menu, const QString& title, const QKeySequence& shortcut, QObject* receiver,
                  const std::function<void()>& call)
 {
     auto* action = new QAction(title, menu->parentWidget());
     action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
+    // Every window of the application runs the show; the keyboard policy keeps the keys for text
+    // inputs, menus and popups.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(action, &QAction::triggered, receiver, call);
     menu->addAction(action);
     return action;
@@ -154,6 +83,7 @@ VorlaCommands::VorlaCommands(WorkspaceStore& store, WindowCoordinator& windows, 
         m_goLive->setShortcut(QKeySequence(Qt::Key_Space));
         QObject::connect(m_goLive, &QAction::triggered, &window, [s] { s->goLive(); });
     }
+    m_goLive->setShortcutContext(Qt::ApplicationShortcut);
     transport->addAction(m_goLive);
     m_goLiveReturn = addItem(transport, QStringLiteral("Go Live"), QKeySequence(Qt::Key_Return), &window,
                              [s] { s->goLive(); });
@@ -200,5 +130,6 @@ VorlaCommands::VorlaCommands(WorkspaceStore& store, WindowCoordinator& windows, 
     QObject::connect(w, &WindowCoordinator::changed, display, refreshOutput);
     refreshOutput();
 
-    qApp->installEventFilter(new TextInputKeyKeeper(&window, m_undo, m_redo));
+    auto* keyboard = new KeyboardPolicy(&window);
+    keyboard->setOperatorWindow(&window, m_undo, m_redo);
 }

@@ -9,8 +9,9 @@ class WindowCoordinator;
 class WorkspaceStore;
 
 // The menu bar of the operator window: File, Edit, Transport and Output. The show runs from bare keys
-// (Space, Return, the arrows, "b", "l"); text inputs anywhere keep those keys for typing.
-// The actions belong to the window; this object only keeps pointers to them.
+// (Space, Return, the arrows, "b", "l") in every window of the application; the window's KeyboardPolicy
+// keeps them for text inputs, menus and popups. The actions belong to the window; this object only
+// keeps pointers to them.
 class VorlaCommands
 {
 public:

@@ -66,7 +66,7 @@ WindowCoordinator::~WindowCoordinator()
 void WindowCoordinator::openDisplayWindow(WorkspaceStore& store, AppAppearance appearance)
 {
     if (m_displayWindow) {
-        // Fronted without focus, so the operator's window keeps the keyboard.
+        // Fronted without activating it, so the operator's window keeps the keyboard.
         m_displayWindow->show();
         m_displayWindow->raise();
         m_isDisplayWindowOpen = true;
@@ -78,7 +78,11 @@ void WindowCoordinator::openDisplayWindow(WorkspaceStore& store, AppAppearance a
     const QRect frame = screen ? screen->geometry() : QRect(120, 120, 1280, 720);
 
     auto* window = new DisplayOutputView(store);
-    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // Borderless at the normal level. It opens without taking the keyboard, but it can be activated:
+    // a window that never takes focus is left out of the window manager's switcher, and with one
+    // screen the operator window beneath it could then not be brought back.
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     prepareOutputWindow(window, displayWindowTitle, appearance);
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, &WindowCoordinator::forgetWindow);
