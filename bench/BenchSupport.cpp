@@ -9,6 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 void PaintCounter::reset()
 {
     counts.clear();

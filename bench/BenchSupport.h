@@ -8,6 +8,9 @@
 
 // Pieces the benchmarks share.
 
+// The middle sample (the upper of the two middles of an even count); 0 without samples.
+double median(QList<double> values);
+
 // Panels that are always cancelled.
 class NoPanels : public FilePanels
 {

@@ -22,12 +22,6 @@
 
 namespace {
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void send(QWidget* target, QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, point, target->mapToGlobal(point), button, buttons, Qt::NoModifier);

@@ -22,12 +22,6 @@
 
 namespace {
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void measure(const char* label, int samples, SlideRendererView* renderer, PaintCounter& counter,
              const std::function<void()>& step)
 {

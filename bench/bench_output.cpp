@@ -27,12 +27,6 @@
 
 namespace {
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 QString describe(const QObject* object)
 {
     const QString name = object->objectName();
