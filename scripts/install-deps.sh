@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the screenshots need, only when missing.
+# Installs the Debian 12 packages the build, the tests (the real sessions need a window manager, xdotool,
+# xrandr, xprop, xwininfo and import) and the screenshots need, only when missing.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
@@ -7,6 +8,7 @@ packages=(
     fonts-lato fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-core
     adwaita-icon-theme breeze-icon-theme
     xvfb xauth
+    openbox xdotool x11-xserver-utils x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,13 +10,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -49,6 +56,14 @@ void requireTools()
     if (!missing.isEmpty())
         throw SessionFailure{u"Missing tools for the real-session tests: %1; ./scripts/install-deps.sh installs them"_s.arg(
             missing.join(u", "_s))};
+}
+
+// The server, the window manager and the application die with the test process, also when it is killed
+// or aborts where no destructor runs.
+void startWithTheTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.start();
 }
 
 void stop(QProcess& process)
@@ -113,7 +128,7 @@ void XSession::startServer()
     m_server.setProgram(u"Xvfb"_s);
     m_server.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, size, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start();
+    startWithTheTest(m_server);
     if (!m_server.waitForStarted(10000))
         throw SessionFailure{u"Xvfb did not start: %1"_s.arg(m_server.errorString())};
     QByteArray announced;
@@ -145,7 +160,7 @@ void XSession::startWindowManager()
     m_windowManager.setProgram(u"openbox"_s);
     m_windowManager.setProcessEnvironment(clientEnvironment());
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
-    m_windowManager.start();
+    startWithTheTest(m_windowManager);
     if (!m_windowManager.waitForStarted(10000))
         throw SessionFailure{u"openbox did not start: %1"_s.arg(m_windowManager.errorString())};
     const bool managing = waitUntil([&] {
@@ -163,7 +178,7 @@ void XSession::startApplication(const QString& binary, const QString& configHome
     m_application.setProgram(binary);
     m_application.setProcessEnvironment(environment);
     m_application.setProcessChannelMode(QProcess::MergedChannels);
-    m_application.start();
+    startWithTheTest(m_application);
     if (!m_application.waitForStarted(10000))
         throw SessionFailure{u"The application %1 did not start: %2"_s.arg(binary, m_application.errorString())};
     const XWindow operatorWindow = waitForWindow(u"^VorlaDeck$"_s, [](const XWindow& w) { return w.geometry.width() > 100; },
@@ -224,27 +239,31 @@ QByteArray XSession::run(const QString& program, const QStringList& arguments) c
 
 QList<XWindow> XSession::windows(const QString& namePattern) const
 {
-    QList<XWindow> found;
-    const QStringList ids = QString::fromLatin1(run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, namePattern}))
+    // Every window of the session that matters is the application's; searching by name misses its popups.
+    const QStringList ids = QString::fromLatin1(run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"^vorladeck$"_s}))
                                 .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
+    if (ids.isEmpty())
+        return {};
+    const QRegularExpression name(namePattern);
+    // One look at the whole tree gives every window's name and its place on the root (xdotool's geometry
+    // is off by the frame under openbox).
+    const QString tree = QString::fromUtf8(run(u"xwininfo"_s, {u"-root"_s, u"-tree"_s}));
+    static const QRegularExpression line(uR"re(^\s*(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)re"_s,
+                                         QRegularExpression::MultilineOption);
+    QHash<quint64, XWindow> known;
+    for (const QRegularExpressionMatch& match : line.globalMatch(tree)) {
         XWindow window;
-        window.id = id.trimmed().toULongLong();
-        // A window may go away between the search and the questions about it.
-        try {
-            window.name = QString::fromUtf8(run(u"xdotool"_s, {u"getwindowname"_s, id.trimmed()})).trimmed();
-            // xwininfo tells the client area's place on the root; xdotool's geometry is off by the frame under openbox.
-            const QString info = QString::fromLatin1(run(u"xwininfo"_s, {u"-id"_s, id.trimmed()}));
-            const auto value = [&info](const QString& label) {
-                const QRegularExpression pattern(label + uR"(:\s*(-?\d+))"_s);
-                return pattern.match(info).captured(1).toInt();
-            };
-            window.geometry = QRect(value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
-                                    value(u"Height"_s));
-        } catch (const SessionFailure&) {
-            continue;
-        }
-        found.append(window);
+        window.id = match.captured(1).toULongLong(nullptr, 16);
+        window.name = match.captured(2);
+        window.geometry = QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
+                                match.captured(4).toInt());
+        known.insert(window.id, window);
+    }
+    QList<XWindow> found;
+    for (const QString& id : ids) {
+        const auto window = known.constFind(id.trimmed().toULongLong());
+        if (window != known.cend() && name.match(window->name).hasMatch())
+            found.append(*window);
     }
     return found;
 }
@@ -282,6 +301,41 @@ std::optional<quint64> XSession::activeWindow() const
     return std::nullopt;
 }
 
+QStringList XSession::windowTypes(quint64 window) const
+{
+    try {
+        const QString answer = QString::fromLatin1(run(u"xprop"_s, {u"-id"_s, QString::number(window), u"_NET_WM_WINDOW_TYPE"_s}));
+        return answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    } catch (const SessionFailure&) {
+        return {};
+    }
+}
+
+QList<quint64> XSession::stackingOrder() const
+{
+    QList<quint64> order;
+    const QString answer = QString::fromLatin1(run(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST_STACKING"_s}));
+    const QRegularExpression id(u"0x[0-9a-fA-F]+"_s);
+    for (const QRegularExpressionMatch& match : id.globalMatch(answer.section(u'#', 1)))
+        order.append(match.captured().toULongLong(nullptr, 16));
+    return order;
+}
+
+QList<QRect> XSession::coveringAreas(quint64 window) const
+{
+    const QList<quint64> order = stackingOrder();
+    const qsizetype below = order.indexOf(window);
+    if (below < 0)
+        return {};
+    QList<QRect> areas;
+    for (const XWindow& shown : windows(u".*"_s)) {
+        if (order.indexOf(shown.id) > below)
+            // openbox's frame: the title bar above, a thin border around.
+            areas.append(shown.geometry.adjusted(-6, -30, 6, 6));
+    }
+    return areas;
+}
+
 void XSession::key(const QString& keys) const
 {
     run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"60"_s, keys});
@@ -294,14 +348,15 @@ void XSession::type(const QString& text) const
 
 void XSession::click(quint64 window, QPoint point, int count) const
 {
-    run(u"xdotool"_s, {u"mousemove"_s, u"--sync"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
+    run(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
                        QString::number(point.y()), u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s,
                        u"80"_s, u"1"_s});
 }
 
 void XSession::moveTo(quint64 window, QPoint point) const
 {
-    run(u"xdotool"_s, {u"mousemove"_s, u"--sync"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
+    // No --sync: it waits for ever when the pointer is already there. The X server keeps the order anyway.
+    run(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
                        QString::number(point.y())});
 }
 
@@ -418,26 +473,138 @@ QPoint OperatorTwin::layerPoint(int elementIndex, QPointF fraction) const
     return overlay->mapTo(m_window.get(), onCanvas.toPoint());
 }
 
+int OperatorTwin::layerIndex(const QString& name) const
+{
+    const std::optional<Slide> slide = m_store->selectedSlide();
+    for (int index = 0; slide && index < slide->design.elements.size(); ++index) {
+        if (slide->design.elements.at(index).name == name)
+            return index;
+    }
+    throw SessionFailure{u"The selected slide has no layer named %1"_s.arg(name)};
+}
+
+int OperatorTwin::firstTextLayer() const
+{
+    const std::optional<Slide> slide = m_store->selectedSlide();
+    for (int index = 0; slide && index < slide->design.elements.size(); ++index) {
+        const SlideElement& element = slide->design.elements.at(index);
+        if (element.text && !element.locked && element.visible)
+            return index;
+    }
+    throw SessionFailure{u"The selected slide has no text layer"_s};
+}
+
+QWidget* OperatorTwin::label(const QString& text) const
+{
+    settle();
+    for (QLabel* candidate : m_window->findChildren<QLabel*>()) {
+        if (candidate->isVisible() && candidate->text() == text)
+            return candidate;
+    }
+    throw SessionFailure{u"The twin shows no label \"%1\""_s.arg(text)};
+}
+
+QWidget* OperatorTwin::layerRow(const QString& name) const
+{
+    settle();
+    for (QWidget* row : m_window->findChildren<QWidget*>(u"layerRow"_s)) {
+        auto* shownName = row->findChild<QLabel*>(u"layerName"_s);
+        if (row->isVisible() && shownName && shownName->text() == name)
+            return row;
+    }
+    throw SessionFailure{u"The twin's layer list has no row %1"_s.arg(name)};
+}
+
+void OperatorTwin::click(QWidget* topLevel, QPoint point, int count) const
+{
+    QWindow* window = topLevel->windowHandle();
+    if (!window)
+        throw SessionFailure{u"The twin's window %1 is not shown"_s.arg(topLevel->objectName())};
+    if (count == 2)
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, point);
+    else
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+}
+
+void OperatorTwin::press(QPoint point) const
+{
+    QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+}
+
+void OperatorTwin::moveTo(QPoint point) const
+{
+    QTest::mouseMove(m_window->windowHandle(), point);
+    settle();
+}
+
+void OperatorTwin::release(QPoint point) const
+{
+    QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+}
+
+void OperatorTwin::wheel(QPoint point, int notches) const
+{
+    // One event a notch, each to the widget under the pointer at that moment, as X delivers them.
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        settle();
+        QWidget* target = m_window->childAt(point);
+        if (!target)
+            target = m_window.get();
+        const QPointF local = target->mapFrom(m_window.get(), QPointF(point));
+        QWheelEvent event(local, QPointF(m_window->mapToGlobal(point)), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    settle();
+}
+
+void OperatorTwin::closePopup() const
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    settle();
+}
+
 QImage OperatorTwin::grab() const
 {
     settle();
     return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-double imageDistance(const QImage& a, const QImage& b)
+double imageDistance(const QImage& a, const QImage& b, const QList<QRect>& masked)
 {
     // A tenth of the size in each direction: small shifts of antialiased edges barely count.
     const QSize size(std::max(1, a.width() / 10), std::max(1, a.height() / 10));
-    const QImage left = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    QImage first = a.convertToFormat(QImage::Format_RGB32);
+    QImage second = b.convertToFormat(QImage::Format_RGB32);
+    // Masked areas are black in both and in the mask; only wholly unmasked small pixels count.
+    QImage mask(a.size(), QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (const QRect& area : masked) {
+        for (QImage* image : {&first, &second, &mask}) {
+            QPainter painter(image);
+            painter.fillRect(area, Qt::black);
+        }
+    }
+    const QImage left = first.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage right = second.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage kept = mask.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     double sum = 0;
+    qint64 counted = 0;
     for (int y = 0; y < size.height(); ++y) {
         const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
         const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        const auto* k = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
         for (int x = 0; x < size.width(); ++x) {
+            if (qRed(k[x]) != 255)
+                continue;
+            ++counted;
             sum += std::abs(qRed(l[x]) - qRed(r[x])) + std::abs(qGreen(l[x]) - qGreen(r[x]))
                  + std::abs(qBlue(l[x]) - qBlue(r[x]));
         }
     }
-    return sum / (3.0 * size.width() * size.height());
+    return counted ? sum / (3.0 * double(counted)) : 0;
 }

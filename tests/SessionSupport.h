@@ -62,7 +62,7 @@ public:
     // Runs a short X client to completion; throws SessionFailure when it fails.
     QByteArray run(const QString& program, const QStringList& arguments) const;
 
-    // Mapped top-level windows whose name matches the pattern (a regular expression).
+    // The application's mapped top-level windows whose name matches the pattern (a regular expression).
     QList<XWindow> windows(const QString& namePattern) const;
     std::optional<XWindow> window(const QString& namePattern,
                                   const std::function<bool(const XWindow&)>& accept = {}) const;
@@ -70,6 +70,12 @@ public:
                           const QString& what = {}) const;
     // The window that has the keyboard, as the window manager announces it.
     std::optional<quint64> activeWindow() const;
+    // The window types a window announces (for example _NET_WM_WINDOW_TYPE_POPUP_MENU).
+    QStringList windowTypes(quint64 window) const;
+    // The managed windows from bottom to top.
+    QList<quint64> stackingOrder() const;
+    // Where the managed windows above this one cover it, their frames included.
+    QList<QRect> coveringAreas(quint64 window) const;
 
     // Input. Points are in the window's client coordinates.
     void key(const QString& keys) const;
@@ -106,6 +112,7 @@ public:
 
     WorkspaceStore& store() const { return *m_store; }
     MainWindow& window() const { return *m_window; }
+    WindowCoordinator& windowCoordinator() const { return *m_windows; }
 
     // Lets layouts and the canvas settle after a change of the store.
     void settle() const;
@@ -117,6 +124,22 @@ public:
     QWidget* slideRow(int showIndex) const;
     // A point on a layer of the selected slide on the design canvas, at the given fraction of its frame.
     QPoint layerPoint(int elementIndex, QPointF fraction = {0.5, 0.5}) const;
+    // The place of the selected slide's layer of that name, or of its first text layer.
+    int layerIndex(const QString& name) const;
+    int firstTextLayer() const;
+    // The visible label showing exactly this text.
+    QWidget* label(const QString& text) const;
+    // The layer list's row of the selected slide's layer of that name.
+    QWidget* layerRow(const QString& name) const;
+
+    // The same mouse input as the real window gets, at the same point of the twin's top-level window.
+    void click(QWidget* topLevel, QPoint point, int count = 1) const;
+    void press(QPoint point) const;
+    void moveTo(QPoint point) const;
+    void release(QPoint point) const;
+    void wheel(QPoint point, int notches) const;
+    // Escape to the twin's open popup (a combo box list), as the real one got it.
+    void closePopup() const;
     // The operator window as the twin draws it.
     QImage grab() const;
 
@@ -127,5 +150,6 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-// Mean absolute difference of two images per colour channel (0 to 255), compared at a small size.
-double imageDistance(const QImage& a, const QImage& b);
+// Mean absolute difference of two images of one size per colour channel (0 to 255), compared at a small
+// size; the masked areas are left out.
+double imageDistance(const QImage& a, const QImage& b, const QList<QRect>& masked = {});
