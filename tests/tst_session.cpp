@@ -667,6 +667,32 @@ namespace {
 
 const QStringList showKeys = {u"space"_s, u"Right"_s, u"b"_s, u"l"_s};
 
+// Where two saved values differ, as paths with the old and the new value.
+QStringList jsonDifferences(const QJsonValue& was, const QJsonValue& now, const QString& path)
+{
+    if (was == now)
+        return {};
+    QStringList differences;
+    if (was.isObject() && now.isObject()) {
+        const QJsonObject a = was.toObject();
+        const QJsonObject b = now.toObject();
+        QStringList keys = a.keys() + b.keys();
+        keys.removeDuplicates();
+        for (const QString& key : std::as_const(keys))
+            differences += jsonDifferences(a.value(key), b.value(key), path + u'.' + key);
+        return differences;
+    }
+    if (was.isArray() && now.isArray() && was.toArray().size() == now.toArray().size()) {
+        for (qsizetype index = 0; index < was.toArray().size(); ++index)
+            differences += jsonDifferences(was.toArray().at(index), now.toArray().at(index), u"%1[%2]"_s.arg(path).arg(index));
+        return differences;
+    }
+    const auto shown = [](const QJsonValue& value) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    };
+    return {u"%1 %2 -> %3"_s.arg(path, shown(was), shown(now))};
+}
+
 QJsonArray savedSlides(const QJsonObject& project)
 {
     QJsonArray slides;
@@ -797,6 +823,8 @@ void startPanelKeepsProject(Operator& op)
     op.twinStore().updateProjectName(name);
     // A click on the canvas beside the slide leaves the field.
     op.clickAt(op.twin().widget(u"canvasArea"_s), {0.5, 0.02});
+    op.save();
+    op.expectSavedName(name, u"renaming the project"_s);
     op.openStartPanel();
     const auto isStartPanel = [](const XWindow& w) { return w.geometry.size() == startPanelSize; };
     op.key(u"space"_s);
@@ -887,23 +915,11 @@ void wheelOverControls(Operator& op)
     }
     op.save();
     const QJsonArray after = op.saved().value(u"serviceItems"_s).toArray();
-    op.expect(after == before, u"The wheel over controls nobody clicked changed the saved service:"_s);
-    if (after != before) {
-        for (int index = 0; index < savedSlides(op.saved()).size(); ++index) {
-            const QJsonObject was = savedSlides(QJsonObject{{u"serviceItems"_s, before}}).at(index).toObject();
-            const QJsonObject now = savedSlide(op.saved(), index);
-            if (was != now) {
-                const QJsonObject wasDesign = was.value(u"design"_s).toObject();
-                const QJsonObject nowDesign = now.value(u"design"_s).toObject();
-                QStringList changed;
-                for (const QString& key : nowDesign.keys()) {
-                    if (wasDesign.value(key) != nowDesign.value(key))
-                        changed << key;
-                }
-                op.expect(false, u"   slide %1 changed in %2"_s.arg(index + 1).arg(changed.join(u", "_s)));
-            }
-        }
-    }
+    QStringList differences = jsonDifferences(before, after, u"serviceItems"_s);
+    if (differences.size() > 6)
+        differences = differences.mid(0, 6) << u"and %1 more"_s.arg(differences.size() - 6);
+    op.expect(after == before, u"The wheel over controls nobody clicked changed the saved service: %1"_s.arg(
+                                   differences.join(u"; "_s)));
 
     // A click gives the picker the wheel: its list opens, Escape closes it, and the wheel then changes the type.
     const QString kindBefore = savedSlide(op.saved(), slide).value(u"design"_s).toObject().value(u"background"_s)
@@ -919,7 +935,8 @@ void wheelOverControls(Operator& op)
 }
 
 // Letters typed into the canvas's text editor stay in the layer's text after a click on the inspector.
-void inlineEditorKeepsLetters(Operator& op, const std::function<QWidget*(Operator&, const QString& layerName)>& target)
+void inlineEditorKeepsLetters(Operator& op, const std::function<QWidget*(Operator&, const QString& layerName)>& target,
+                              QPointF where)
 {
     op.loadDemo();
     op.openDisplay();
@@ -927,7 +944,7 @@ void inlineEditorKeepsLetters(Operator& op, const std::function<QWidget*(Operato
     const SlideElement element = op.twinStore().selectedSlide()->design.elements.at(layer);
     op.clickLayer(layer, 2);
     op.type(u"xyz"_s);
-    op.clickAt(target(op, element.name));
+    op.clickAt(target(op, element.name), where);
     op.type(u"qbr"_s);
     op.twinStore().updateSelectedElement([&](SlideElement& edited) {
         if (edited.id == element.id && edited.text)
@@ -1057,14 +1074,22 @@ void Tst_session::operatorSession_data()
     QTest::newRow("menu bar keyboard") << Scenario(menuBarKeyboard) << true;
     QTest::newRow("wheel over controls") << Scenario(wheelOverControls) << true;
 
-    const QList<std::pair<const char*, std::function<QWidget*(Operator&, const QString&)>>> editorTargets = {
-        {"layer row", [](Operator& op, const QString& name) { return op.twin().layerRow(name); }},
-        {"block background", [](Operator& op, const QString&) { return op.twin().widget(u"selectedLayerBlock"_s); }},
-        {"Layers label", [](Operator& op, const QString&) { return op.twin().label(u"Layers"_s); }},
+    struct EditorTarget
+    {
+        const char* name;
+        std::function<QWidget*(Operator&, const QString&)> widget;
+        QPointF where;
     };
-    for (const auto& [name, target] : editorTargets) {
-        QTest::newRow(qPrintable(u"inline editor, click on %1"_s.arg(QString::fromLatin1(name))))
-            << Scenario([target](Operator& op) { inlineEditorKeepsLetters(op, target); }) << true;
+    const QList<EditorTarget> editorTargets = {
+        {"layer row", [](Operator& op, const QString& name) { return op.twin().layerRow(name); }, {0.5, 0.5}},
+        // The Slide block's margin below its last row, clear of every control.
+        {"block background", [](Operator& op, const QString&) { return op.twin().widget(u"slideTitleField"_s)->parentWidget(); },
+         {0.5, 0.97}},
+        {"Layers label", [](Operator& op, const QString&) { return op.twin().label(u"Layers"_s); }, {0.5, 0.5}},
+    };
+    for (const EditorTarget& target : editorTargets) {
+        QTest::newRow(qPrintable(u"inline editor, click on %1"_s.arg(QString::fromLatin1(target.name))))
+            << Scenario([target](Operator& op) { inlineEditorKeepsLetters(op, target.widget, target.where); }) << true;
     }
 
     QTest::newRow("drag during slide step") << Scenario(dragDuringSlideStep) << true;
