@@ -311,6 +311,16 @@ QStringList XSession::windowTypes(quint64 window) const
     }
 }
 
+bool XSession::isPopup(quint64 window) const
+{
+    try {
+        return QString::fromLatin1(run(u"xwininfo"_s, {u"-id"_s, QString::number(window)}))
+            .contains(u"Override Redirect State: yes"_s);
+    } catch (const SessionFailure&) {
+        return false;
+    }
+}
+
 QList<quint64> XSession::stackingOrder() const
 {
     QList<quint64> order;
@@ -435,6 +445,13 @@ QWidget* OperatorTwin::widget(const QString& objectName) const
     return shown.first();
 }
 
+bool OperatorTwin::isShown(const QString& objectName) const
+{
+    settle();
+    const QList<QWidget*> candidates = m_window->findChildren<QWidget*>(objectName);
+    return std::any_of(candidates.cbegin(), candidates.cend(), [](const QWidget* w) { return w->isVisible(); });
+}
+
 QPoint OperatorTwin::pointIn(QWidget* widget, QPointF fraction) const
 {
     settle();
@@ -461,7 +478,6 @@ QPoint OperatorTwin::layerPoint(int elementIndex, QPointF fraction) const
     const std::optional<Slide> slide = m_store->selectedSlide();
     if (!slide || elementIndex < 0 || elementIndex >= slide->design.elements.size())
         throw SessionFailure{u"The selected slide has no layer %1"_s.arg(elementIndex + 1)};
-    auto* canvas = m_window->findChild<DesignCanvasView*>();
     QWidget* overlay = widget(u"canvasEditingOverlay"_s);
     const CanvasSize size = slide->design.canvasSize;
     const QRectF fitted = DesignCanvasView::fittedRect(QSizeF(overlay->size()), size.width / size.height);
@@ -469,7 +485,6 @@ QPoint OperatorTwin::layerPoint(int elementIndex, QPointF fraction) const
     const CanvasFrame& frame = slide->design.elements.at(elementIndex).frame;
     const QPointF onCanvas(fitted.x() + (frame.x + frame.width * fraction.x()) * scale,
                            fitted.y() + (frame.y + frame.height * fraction.y()) * scale);
-    Q_UNUSED(canvas);
     return overlay->mapTo(m_window.get(), onCanvas.toPoint());
 }
 

@@ -72,6 +72,8 @@ public:
     std::optional<quint64> activeWindow() const;
     // The window types a window announces (for example _NET_WM_WINDOW_TYPE_POPUP_MENU).
     QStringList windowTypes(quint64 window) const;
+    // A window the window manager does not manage: a menu or a combo box's list.
+    bool isPopup(quint64 window) const;
     // The managed windows from bottom to top.
     QList<quint64> stackingOrder() const;
     // Where the managed windows above this one cover it, their frames included.
@@ -118,6 +120,7 @@ public:
     void settle() const;
     // The visible widget of that object name; throws when there is none or more than one.
     QWidget* widget(const QString& objectName) const;
+    bool isShown(const QString& objectName) const;
     // A point of a widget in the coordinates of its top-level window, at the given fraction of its size.
     QPoint pointIn(QWidget* widget, QPointF fraction = {0.5, 0.5}) const;
     // The rundown row of the slide at this place of the show order.
