@@ -562,16 +562,24 @@ void OperatorTwin::release(QPoint point) const
 
 void OperatorTwin::wheel(QPoint point, int notches) const
 {
-    // One event a notch, each to the widget under the pointer at that moment, as X delivers them.
+    // One event a notch, each to the widget under the pointer at that moment, as X delivers them. Only a
+    // spontaneous wheel event travels up to the parents, so the way up is walked here as Qt walks it.
     for (int notch = 0; notch < std::abs(notches); ++notch) {
         settle();
         QWidget* target = m_window->childAt(point);
         if (!target)
             target = m_window.get();
-        const QPointF local = target->mapFrom(m_window.get(), QPointF(point));
-        QWheelEvent event(local, QPointF(m_window->mapToGlobal(point)), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &event);
+        QPointF local = target->mapFrom(m_window.get(), QPointF(point));
+        const QPointF global(m_window->mapToGlobal(point));
+        const QPoint angle(0, notches > 0 ? -120 : 120);
+        for (QWidget* receiver = target; receiver; receiver = receiver->parentWidget()) {
+            QWheelEvent event(local, global, QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            if (QApplication::sendEvent(receiver, &event) && event.isAccepted())
+                break;
+            if (receiver->isWindow() || receiver->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+            local += receiver->pos();
+        }
     }
     settle();
 }
