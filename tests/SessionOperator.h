@@ -116,8 +116,9 @@ private:
     void refreshCandidates();
     XWindow realWindowOf(QWidget* twinTopLevel) const;
 
-    XSession m_session;
+    // The folder outlives the session, so the application is gone before its settings folder goes.
     QTemporaryDir m_folder;
+    XSession m_session;
     std::unique_ptr<OperatorTwin> m_twin;
     QStringList m_failures;
     QString m_savePath;

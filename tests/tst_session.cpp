@@ -1,5 +1,8 @@
 // Real sessions: the application binary under its own X server and window manager, driven with real
 // keys and clicks, and judged only from outside (the saved file, the windows, screenshots of the Display).
+// CTest runs each row as a test of its own ("tst_session:one screen"); by hand, one row runs with
+// `tst_session "operatorSession:one screen"`, and VORLADECK_SESSION_PICTURES=folder keeps the screenshots
+// behind a failure.
 
 #include "SessionOperator.h"
 
@@ -7,19 +10,17 @@
 #include "State/WorkspaceStore.h"
 #include "Windowing/MainWindow.h"
 
-#include <QMenuBar>
-
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenuBar>
 #include <QSettings>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-
-// ---- the scenarios ----
 
 using Scenario = std::function<void(Operator&)>;
 Q_DECLARE_METATYPE(Scenario)
@@ -106,18 +107,7 @@ void normalShow(Operator& op)
     op.expectDisplayFollowsShow(u"opening the Display"_s);
     op.expectLooksLikeTwin(u"opening the Display"_s);
     op.clickRow(2);
-    op.showKey(u"space"_s);
-    op.expectDisplayFollowsShow(u"a click on row 3 and Space"_s);
-    op.showKey(u"Right"_s);
-    op.expectDisplayFollowsShow(u"Right"_s);
-    op.showKey(u"b"_s);
-    op.expectDisplayFollowsShow(u"b"_s);
-    op.showKey(u"b"_s);
-    op.expectDisplayFollowsShow(u"b again"_s);
-    op.showKey(u"l"_s);
-    op.expectDisplayFollowsShow(u"l"_s);
-    op.showKey(u"l"_s);
-    op.expectDisplayFollowsShow(u"l again"_s);
+    op.pressShowKeys({u"space"_s, u"Right"_s, u"b"_s, u"b"_s, u"l"_s, u"l"_s}, u"after a click on row 3"_s);
     op.openMonitor();
     op.click(u"displayButton"_s);
     op.expectWindow(displayWindowName, false, u"the Display button again"_s);
@@ -505,5 +495,13 @@ void Tst_session::operatorSession()
     }
 }
 
-QTEST_MAIN(Tst_session)
+int main(int argc, char* argv[])
+{
+    // The twin is drawn offscreen whatever desktop the suite is started from: its layout must match the
+    // application's under Xvfb, and it must not show on the developer's screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Tst_session test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_session.moc"
