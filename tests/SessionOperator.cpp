@@ -62,6 +62,11 @@ XWindow Operator::operatorWindow() const
     return m_session.waitForWindow(operatorWindowName, isOperatorWindow, u"the operator window"_s);
 }
 
+bool Operator::waitUntilActive(const XWindow& window) const
+{
+    return waitUntil([&] { return m_session.activeWindow() == window.id; }, 10s, 100ms);
+}
+
 std::optional<XWindow> Operator::alert() const
 {
     for (const XWindow& window : m_session.windows(operatorWindowName)) {
@@ -218,8 +223,9 @@ void Operator::closePopup()
 void Operator::openStartPanel()
 {
     m_session.key(u"ctrl+n"_s);
-    m_session.waitForWindow(u".*"_s, [](const XWindow& w) { return w.geometry.size() == startPanelSize; },
-                            u"of the start panel"_s);
+    const XWindow panel = m_session.waitForWindow(
+        u".*"_s, [](const XWindow& w) { return w.geometry.size() == startPanelSize; }, u"of the start panel"_s);
+    expect(waitUntilActive(panel), u"The start panel opened without the keyboard"_s);
     twinStore().showStartPanel();
     m_twin->settle();
 }
@@ -305,7 +311,10 @@ void Operator::cancelSongImport()
 void Operator::openFile(const QString& file)
 {
     m_session.key(u"ctrl+o"_s);
-    m_session.waitForWindow(openPanelName, {}, u"Open VorlaDeck Project"_s);
+    const XWindow panel = m_session.waitForWindow(openPanelName, {}, u"Open VorlaDeck Project"_s);
+    // Typed before the panel has the keyboard, the path would land in the operator window.
+    if (!waitUntilActive(panel))
+        throw SessionFailure{u"The open panel never got the keyboard"_s};
     m_session.key(u"ctrl+a"_s);
     m_session.type(file);
     m_session.key(u"Return"_s);
@@ -328,16 +337,18 @@ void Operator::save()
     // The file goes first, so its return tells the save is done.
     QFile::remove(m_savePath);
     m_session.key(u"ctrl+s"_s);
-    bool panel = false;
+    std::optional<XWindow> panel;
     const bool answered = waitUntil([&] {
-        panel = m_session.window(savePanelName).has_value();
+        panel = m_session.window(savePanelName);
         return panel || readSaved();
     }, 30s, 100ms);
     if (!answered)
         throw SessionFailure{u"Ctrl+S neither wrote %1 nor asked where"_s.arg(m_savePath)};
     if (!panel)
         return;
-    // The file name field has the keyboard in the save panel.
+    // The file name field has the keyboard in the save panel, once the panel has it.
+    if (!waitUntilActive(*panel))
+        throw SessionFailure{u"The save panel never got the keyboard"_s};
     m_session.key(u"ctrl+a"_s);
     m_session.type(m_savePath);
     m_session.key(u"Return"_s);

@@ -89,6 +89,8 @@ public:
     QJsonObject saved() const { return m_saved; }
     std::optional<XWindow> alert() const;
     XWindow operatorWindow() const;
+    // Waits until the window has the keyboard, so keys typed next go to it.
+    bool waitUntilActive(const XWindow& window) const;
 
     // ---- expectations ----
     void expect(bool condition, const QString& failure);

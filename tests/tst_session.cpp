@@ -141,8 +141,10 @@ void showKeysAfterSheets(Operator& op)
         throw SessionFailure{u"Could not write %1"_s.arg(broken)};
     file.close();
     op.openFile(broken);
-    if (!waitUntil([&] { return op.alert().has_value(); }))
+    std::optional<XWindow> alert;
+    if (!waitUntil([&] { return (alert = op.alert()).has_value(); }))
         throw SessionFailure{u"Opening a broken file showed no alert"_s};
+    op.expect(op.waitUntilActive(*alert), u"The alert opened without the keyboard"_s);
     op.key(u"Return"_s);
     if (!waitUntil([&] { return !op.alert().has_value(); }))
         throw SessionFailure{u"Return did not close the alert"_s};
