@@ -226,15 +226,9 @@ void menuBarKeyboard(Operator& op)
     op.openDisplay();
     op.clickRow(1);
     op.expectDisplayFollowsShow(u"a click on row 2"_s);
-    QWidget* bar = op.twin().window().menuBar();
-    const XWindow window = op.operatorWindow();
-    const QRect barArea(bar->mapTo(&op.twin().window(), QPoint(0, 0)), bar->size());
-    const QImage before = op.session().grab(barArea.translated(window.geometry.topLeft()));
+    // The style marks a menu title only once its menu is open, so the menu bar's keyboard mode shows
+    // in what the keys do: Right moves along the titles, Down opens a menu.
     op.key(u"alt"_s);
-    const bool highlighted = waitUntil([&] {
-        return imageDistance(op.session().grab(barArea.translated(window.geometry.topLeft())), before) > 0.05;
-    }, 5s, 100ms);
-    op.expect(highlighted, u"Alt did not highlight the menu bar"_s);
     op.key(u"Right"_s);
     op.expectDisplayFollowsShow(u"Alt and Right"_s, true);
     op.key(u"Down"_s);
@@ -267,10 +261,11 @@ void wheelOverControls(Operator& op)
         // already shows in the saved file.
         if (!op.twin().isShown(control))
             continue;
-        op.scrollInspectorTo(control);
         // Each way on its own, saved after each, so a control at one end of its range still shows a
-        // change and every change names the control that made it.
+        // change and every change names the control that made it. The turns scroll the inspector, so
+        // the control is brought back under the pointer before each.
         for (const int notches : {3, -3}) {
+            op.scrollInspectorTo(control);
             const QJsonArray before = op.saved().value(u"serviceItems"_s).toArray();
             op.wheelOver(op.twin().widget(control), notches);
             op.save();
