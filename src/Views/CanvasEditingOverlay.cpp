@@ -89,7 +89,7 @@ void CanvasEditingOverlay::setContent(const std::optional<Slide>& slide, const Q
         const bool layerShown = std::any_of(m_hitLayers.cbegin(), m_hitLayers.cend(),
                                             [&pressed](const SlideElement& element) { return element.id == pressed; });
         if (!sameSlide || !layerShown)
-            cancelGesture();
+            endGesture();
     }
     updateEditor();
     update();
@@ -176,7 +176,7 @@ void CanvasEditingOverlay::moveTo(const QPointF& point)
         return;
     // Once under way the gesture writes through the layer selection, which must still be its layer.
     if ((m_dragStartFrame || m_resizeStartFrame) && m_store.selectedElementID() != id) {
-        cancelGesture();
+        endGesture();
         return;
     }
 
@@ -217,25 +217,13 @@ void CanvasEditingOverlay::releaseAt()
 {
     if (m_gesture == Gesture::none)
         return;
-    if (m_gestureStarted) {
-        if (m_gesture == Gesture::move) {
-            m_dragStartFrame.reset();
-            m_showVerticalCenterGuide = false;
-            m_showHorizontalCenterGuide = false;
-        } else {
-            m_resizeStartFrame.reset();
-        }
-    } else if (!m_pressWasDoubleClick && m_pressedElementID) {
+    // A press that never moved far enough is a click.
+    if (!m_gestureStarted && !m_pressWasDoubleClick && m_pressedElementID)
         m_store.selectElement(*m_pressedElementID);
-    }
-    m_gesture = Gesture::none;
-    m_pressedElementID.reset();
-    m_gestureStarted = false;
-    m_pressWasDoubleClick = false;
-    update();
+    endGesture();
 }
 
-void CanvasEditingOverlay::cancelGesture()
+void CanvasEditingOverlay::endGesture()
 {
     m_gesture = Gesture::none;
     m_pressedElementID.reset();

@@ -60,8 +60,9 @@ private:
     bool pressAt(const QPointF& point, Qt::MouseButton button);
     void moveTo(const QPointF& point);
     void releaseAt();
-    // Ends a move or resize without another write, as when its layer is no longer on the slide shown.
-    void cancelGesture();
+    // Ends a move or resize: no later pointer event writes, as when the button is released or the
+    // layer is no longer on the slide shown.
+    void endGesture();
     bool doubleClickAt(const QPointF& point, Qt::MouseButton button);
 
     void applyCenterSnap(CanvasFrame& frame, const CanvasSize& canvas);

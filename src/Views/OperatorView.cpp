@@ -100,8 +100,6 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
     // it over while it is drawn open.
     connect(m_canvas->overlay(), &CanvasEditingOverlay::inlineEditorChanged, this,
             [this](QWidget* editor) { setFocusProxy(editor); });
-    // Whatever field had the keyboard belonged to the project that a load just replaced.
-    connect(&store, &WorkspaceStore::projectLoaded, this, [this] { setFocus(Qt::OtherFocusReason); });
 
     connect(&store, &WorkspaceStore::changed, this, &OperatorView::refresh);
     applyTheme();

@@ -279,11 +279,11 @@ void SelectedLayerBlock::commitFrameField(FrameField field)
     if (std::none_of(std::begin(m_frameFields), std::end(m_frameFields),
                      [](const QLineEdit* cell) { return cell->isModified(); }))
         m_frameTarget.reset();
-    const std::optional<double> value = parseFrameText(input->text());
     if (!forSelectedLayer) {
         refresh(); // typed for a layer that is no longer selected
         return;
     }
+    const std::optional<double> value = parseFrameText(input->text());
     if (!value) {
         refresh(); // text that is no number goes back to the stored value
         return;

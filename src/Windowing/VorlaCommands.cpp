@@ -132,4 +132,6 @@ VorlaCommands::VorlaCommands(WorkspaceStore& store, WindowCoordinator& windows, 
 
     auto* keyboard = new KeyboardPolicy(&window);
     keyboard->setOperatorWindow(&window, m_undo, m_redo);
+    // Whatever field had the keyboard belonged to the project that a load just replaced.
+    QObject::connect(s, &WorkspaceStore::projectLoaded, keyboard, &KeyboardPolicy::sendHome);
 }
