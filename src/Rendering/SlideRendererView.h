@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Models/ProjectModels.h"
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+class QPainter;
+
+// The one slide renderer: letterboxes the slide's canvas into its box in black and draws the
+// design at one scale factor. Used by the Display, the Stage, the design canvas and the transport bar.
+class SlideRendererView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SlideRendererView(QWidget* parent = nullptr);
+
+    // Each setter repaints only when the value differs.
+    void setSlide(const std::optional<Slide>& slide);
+    void setShowSafeArea(bool show);
+    void setSelectedElementID(const std::optional<QString>& id);
+    const std::optional<Slide>& slide() const { return m_slide; }
+    // Composes a slide at this view's size ahead of showing it, so that showing it later is a copy
+    // of the finished frame.
+    void prepare(const std::optional<Slide>& slide) const;
+
+    // The fit rule: the canvas ratio centred in the container, width-limited on a tie.
+    static QRectF fittedRect(const QSizeF& container, double aspectRatio);
+    // Paints the backdrop and the fitted slide into box.
+    static void paint(QPainter& painter, const QRectF& box, const std::optional<Slide>& slide,
+                      bool showSafeArea = false,
+                      const std::optional<QString>& selectedElementID = std::nullopt);
+    // The renderer's output as an image of the given size (tests, benchmarks).
+    static QImage render(const std::optional<Slide>& slide, const QSize& size, bool showSafeArea = false,
+                         const std::optional<QString>& selectedElementID = std::nullopt);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<Slide> m_slide;
+    bool m_showSafeArea = false;
+    std::optional<QString> m_selectedElementID;
+};
+
+// The composition of a design at scale s in a box of cw*s x ch*s with its origin at (0, 0).
+namespace SlideDesignRenderView {
+void paint(QPainter& painter, const Slide& slide, double scale, bool showSafeArea,
+           const std::optional<QString>& selectedElementID);
+}
