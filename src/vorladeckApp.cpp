@@ -20,5 +20,7 @@ int main(int argc, char* argv[])
     MainWindow window(store, windows);
     panels.setParentWindow(&window);
     window.show();
+    // A file manager's "Open with" passes the project file; the window is up first, so an error shows over it.
+    openStartArguments(store, QCoreApplication::arguments().mid(1));
     return app.exec();
 }

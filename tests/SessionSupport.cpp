@@ -171,11 +171,12 @@ void XSession::startWindowManager()
         throw SessionFailure{u"openbox did not take over the display %1"_s.arg(m_display)};
 }
 
-void XSession::startApplication(const QString& binary, const QString& configHome)
+void XSession::startApplication(const QString& binary, const QString& configHome, const QStringList& arguments)
 {
     QProcessEnvironment environment = clientEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
     m_application.setProgram(binary);
+    m_application.setArguments(arguments);
     m_application.setProcessEnvironment(environment);
     m_application.setProcessChannelMode(QProcess::MergedChannels);
     startWithTheTest(m_application);

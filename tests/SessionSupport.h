@@ -49,8 +49,9 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts the application with a fresh settings folder and waits until its operator window is on screen.
-    void startApplication(const QString& binary, const QString& configHome);
+    // Starts the application with a fresh settings folder (and the given command-line arguments) and waits
+    // until its operator window is on screen.
+    void startApplication(const QString& binary, const QString& configHome, const QStringList& arguments = {});
     bool isApplicationRunning() const;
     // What the application printed so far, for the failure message only.
     QString applicationOutput();

@@ -9,9 +9,11 @@
 #include "Rendering/SlideRendererView.h"
 #include "Console/MainWindow.h"
 #include "Output/WindowCoordinator.h"
+#include "Platform/QtFilePanels.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,8 +21,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,6 +52,32 @@ QImage rendered(const std::optional<Slide>& slide, const QSize& size)
     return SlideRendererView::render(slide, size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+bool hasLabel(const QWidget& parent, const QString& text)
+{
+    const QList<QLabel*> labels = parent.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) { return label->text() == text; });
+}
+
+// Runs check on the file dialog once it is up, then closes it (accepting it when asked to).
+void whenFileDialogOpens(const std::function<void(QFileDialog&)>& check, bool accept = false)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check, accept] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        check(*dialog);
+        if (accept)
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, reached through the public base
+        else
+            dialog->reject();
+    });
+    poll->start();
+}
+
 bool isAllBlack(const QImage& image)
 {
     for (int y = 0; y < image.height(); y += 7) {
@@ -70,6 +101,10 @@ private slots:
 
     void serviceRunsFromTheMainWindow();
     void brokenFileShowsTheAlert();
+    void startArgumentOpensTheFile_data();
+    void startArgumentOpensTheFile();
+    void openPanelShowsEveryProjectFile();
+    void savePanelProposesOneFileName();
 
 private:
     bool showActive();
@@ -268,6 +303,92 @@ void Tst_endtoend::brokenFileShowsTheAlert()
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!m_store->errorMessage());
     QVERIFY(!alert->isVisible());
+}
+
+void Tst_endtoend::startArgumentOpensTheFile_data()
+{
+    QTest::addColumn<QString>("argument"); // "%1" stands for the test folder
+    QTest::addColumn<QString>("name");     // the project shown afterwards
+    QTest::addColumn<QString>("fileLabel");
+    QTest::addColumn<QString>("error"); // empty: no alert
+
+    const QString blank = u"Untitled VorlaDeck"_s;
+    QTest::newRow("path") << u"%1/Easter Vigil.vorladeck"_s << u"Easter Vigil"_s << u"Easter Vigil.vorladeck"_s
+                          << QString();
+    QTest::newRow("file URL") << u"file://%1/Easter%20Vigil.vorladeck"_s << u"Easter Vigil"_s
+                              << u"Easter Vigil.vorladeck"_s << QString();
+    QTest::newRow("missing file") << u"%1/gone.vorladeck"_s << blank << u"Unsaved project"_s
+                                  << u"VorlaDeck could not read that file."_s;
+    QTest::newRow("broken file") << u"%1/broken.vorladeck"_s << blank << u"Unsaved project"_s
+                                 << u"That file does not look like a VorlaDeck project."_s;
+    QTest::newRow("no argument") << QString() << blank << u"Unsaved project"_s << QString();
+}
+
+void Tst_endtoend::startArgumentOpensTheFile()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, name);
+    QFETCH(QString, fileLabel);
+    QFETCH(QString, error);
+    VorlaProject project = ProjectTemplates::demoProject();
+    project.name = u"Easter Vigil"_s;
+    ProjectFileService::save(project, QUrl::fromLocalFile(m_dir->filePath(u"Easter Vigil.vorladeck"_s)));
+    QFile broken(m_dir->filePath(u"broken.vorladeck"_s));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"serviceItems\": 3}");
+    broken.close();
+
+    QVERIFY(showActive());
+    openStartArguments(*m_store, argument.isNull() ? QStringList() : QStringList{argument.arg(m_dir->path())});
+
+    OperatorView* console = m_window->operatorView();
+    QCOMPARE(m_store->project().name, name);
+    QVERIFY(hasLabel(*console, fileLabel));
+    QCOMPARE(console->errorAlert()->isVisible(), !error.isEmpty());
+    QCOMPARE(m_store->errorMessage().value_or(QString()), error);
+    if (!error.isEmpty())
+        QCOMPARE(console->errorAlert()->informativeText(), error);
+    else if (!argument.isNull())
+        QCOMPARE(m_store->recentProjects().first().name, u"Easter Vigil"_s);
+}
+
+void Tst_endtoend::openPanelShowsEveryProjectFile()
+{
+    QtFilePanels panels;
+    panels.setParentWindow(m_window.get());
+    QStringList filters;
+    QString selected;
+    whenFileDialogOpens([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        selected = dialog.selectedNameFilter();
+    });
+    QCOMPARE(panels.runProjectOpenPanel(), std::nullopt);
+    QCOMPARE(filters, (QStringList{u"VorlaDeck Project (*.vorladeck *.json)"_s, u"All files (*)"_s}));
+    QCOMPARE(selected, filters.value(0));
+}
+
+void Tst_endtoend::savePanelProposesOneFileName()
+{
+    QtFilePanels panels;
+    panels.setParentWindow(m_window.get());
+    WorkspaceStore store(ProjectTemplates::demoProject(), panels);
+    store.updateProjectName(u"Christmas Eve 12/24"_s);
+    // A folder named like the part before the slash must not receive the file.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"Christmas Eve 12"_s));
+    QString proposed;
+    whenFileDialogOpens(
+        [&](QFileDialog& dialog) {
+            dialog.setDirectory(m_dir->path());
+            proposed = dialog.selectedFiles().value(0);
+        },
+        true);
+    store.saveProjectAs();
+    const QString expected = m_dir->filePath(u"Christmas Eve 12-24.vorladeck"_s);
+    QCOMPARE(proposed, expected);
+    QVERIFY(!store.errorMessage());
+    QCOMPARE(store.currentFileURL(), QUrl::fromLocalFile(expected));
+    QCOMPARE(ProjectFileService::loadProject(QUrl::fromLocalFile(expected)).name, u"Christmas Eve 12/24"_s);
+    QVERIFY(QDir(m_dir->filePath(u"Christmas Eve 12"_s)).isEmpty());
 }
 
 QTEST_MAIN(Tst_endtoend)

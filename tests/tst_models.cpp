@@ -360,6 +360,9 @@ void Tst_models::decodingFails_data()
     QTest::newRow("project fractional seconds")
         << u"project"_qs << project("2", "\"service\"", "\"2026-03-01T09:30:00.5Z\"");
     QTest::newRow("project date number") << u"project"_qs << project("2", "\"service\"", "0");
+    QTest::newRow("project date with line feed")
+        << u"project"_qs << project("2", "\"service\"", "\"2026-06-07T10:15:00Z\\n\"");
+    QTest::newRow("legacy date with line feed") << u"legacy"_qs << QByteArray(R"({"updatedAt": "2026-06-07T10:15:00Z\n"})");
     QTest::newRow("legacy kind unknown") << u"legacy"_qs << QByteArray(R"({"kind": "Service"})");
     QTest::newRow("legacy name number") << u"legacy"_qs << QByteArray(R"({"name": 3})");
     QTest::newRow("legacy slides object") << u"legacy"_qs << QByteArray(R"({"slides": {}})");
@@ -480,6 +483,9 @@ void Tst_models::dates_data()
     QTest::newRow("date only") << u"2026-03-01"_qs << QDateTime();
     QTest::newRow("impossible day") << u"2026-02-30T09:30:00Z"_qs << QDateTime();
     QTest::newRow("blank") << u" 2026-03-01T09:30:00Z"_qs << QDateTime();
+    QTest::newRow("final line feed") << u"2026-06-07T10:15:00Z\n"_qs << QDateTime();
+    QTest::newRow("line feed after offset") << u"2026-03-01T10:30:00+01:00\n"_qs << QDateTime();
+    QTest::newRow("trailing blank") << u"2026-03-01T09:30:00Z "_qs << QDateTime();
 }
 
 void Tst_models::dates()

@@ -157,6 +157,7 @@ private slots:
     void closedByHandIsForgotten_data();
     void closedByHandIsForgotten();
     void closeWithoutWindow();
+    void noScreenOpensNoWindow();
     void appearanceReachesWindowsAndApplication();
     void coordinatorDeletesItsWindows();
 
@@ -735,6 +736,28 @@ void Tst_output::closeWithoutWindow()
     QVERIFY(!coordinator.isDisplayWindowOpen());
     QVERIFY(!coordinator.isStageWindowOpen());
     QCOMPARE(changes.count(), 2);
+}
+
+// Run by itself under a configuration of no screens (tests/no-screen.json): Qt would abort on creating a window.
+void Tst_output::noScreenOpensNoWindow()
+{
+    if (!QGuiApplication::screens().isEmpty())
+        QSKIP("needs the no-screen configuration");
+    FakePanels panels;
+    WorkspaceStore store(ProjectTemplates::demoProject(), panels);
+    store.updateProjectName(u"Unsaved edit"_s);
+    WindowCoordinator coordinator;
+    QSignalSpy changes(&coordinator, &WindowCoordinator::changed);
+    coordinator.openDisplayWindow(store, AppAppearance::system);
+    coordinator.toggleDisplayWindow(store, AppAppearance::system);
+    coordinator.openStageWindow(store, AppAppearance::dark);
+    coordinator.toggleStageWindow(store, AppAppearance::dark);
+    QVERIFY(!coordinator.isDisplayWindowOpen());
+    QVERIFY(!coordinator.isStageWindowOpen());
+    QVERIFY(!coordinator.displayWindow());
+    QVERIFY(!coordinator.stageWindow());
+    QCOMPARE(changes.count(), 4);
+    QCOMPARE(store.project().name, u"Unsaved edit"_s);
 }
 
 void Tst_output::appearanceReachesWindowsAndApplication()

@@ -6,6 +6,7 @@
 
 #include "SessionOperator.h"
 
+#include "Services/ProjectFileService.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Console/MainWindow.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -415,6 +417,8 @@ private slots:
     void initTestCase();
     void operatorSession_data();
     void operatorSession();
+    void startArgument_data();
+    void startArgument();
 };
 
 void Tst_session::initTestCase()
@@ -489,6 +493,64 @@ void Tst_session::operatorSession()
         if (!output.isEmpty())
             qInfo().noquote() << "Application output:" << output;
         QFAIL(qPrintable(failures.join(u"\n   "_s)));
+    }
+}
+
+void Tst_session::startArgument_data()
+{
+    QTest::addColumn<QString>("argument"); // "%1" stands for the test folder
+    QTest::addColumn<bool>("opens");       // else the alert shows and the blank project stays
+    QTest::newRow("start with a path") << u"%1/Easter Vigil.vorladeck"_s << true;
+    QTest::newRow("start with a file URL") << u"file://%1/Easter%20Vigil.vorladeck"_s << true;
+    QTest::newRow("start with a missing file") << u"%1/gone.vorladeck"_s << false;
+    QTest::newRow("start with a broken file") << u"%1/broken.vorladeck"_s << false;
+}
+
+// The application started as a file manager's "Open with" starts it. An opened file is judged by Ctrl+S:
+// it writes that file in place, with no save panel; a file that cannot be opened brings up the alert.
+void Tst_session::startArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(bool, opens);
+    QTemporaryDir folder;
+    VorlaProject project = ProjectTemplates::demoProject();
+    project.name = u"Easter Vigil"_s;
+    const QString path = folder.filePath(u"Easter Vigil.vorladeck"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    project.updatedAt = QDateTime(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC); // any save rewrites it
+    file.write(ProjectFileService::encode(project));
+    file.close();
+    QFile broken(folder.filePath(u"broken.vorladeck"_s));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"serviceItems\": 3}");
+    broken.close();
+    auto written = [&] {
+        QFile saved(path);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    };
+    const QByteArray before = written();
+    QVERIFY(before.contains("2020-01-01T09:00:00Z"));
+
+    try {
+        XSession session(false);
+        session.startApplication(QStringLiteral(VORLADECK_APP_BINARY), folder.filePath(u"config"_s),
+                                 {argument.arg(folder.path())});
+        const XWindow console = session.waitForWindow(u"^VorlaDeck$"_s, [](const XWindow& w) { return w.geometry.width() > 1000; });
+        auto alertShown = [&] { return session.windows(u"^VorlaDeck$"_s).size() == 2; };
+        if (!opens) {
+            QVERIFY2(waitUntil(alertShown), "no alert for a file that cannot be opened");
+        } else {
+            QVERIFY2(waitUntil([&] { return session.activeWindow() == console.id; }), "the console never took the keyboard");
+            QVERIFY2(!alertShown(), "an alert came up for a readable file");
+            session.key(u"ctrl+s"_s);
+            QVERIFY2(waitUntil([&] { return written() != before; }), "Ctrl+S did not write the opened file");
+            QVERIFY(!session.window(u"^Save VorlaDeck Project$"_s));
+            QCOMPARE(ProjectFileService::loadProject(QUrl::fromLocalFile(path)).name, u"Easter Vigil"_s);
+        }
+        QVERIFY(session.isApplicationRunning());
+    } catch (const SessionFailure& failure) {
+        QFAIL(qPrintable(failure.message));
     }
 }
 

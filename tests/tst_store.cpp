@@ -1397,6 +1397,12 @@ private slots:
         QTest::newRow("empty") << QString() << u"VorlaDeck"_s;
         QTest::newRow("spaces") << u"   "_s << u"   "_s;
         QTest::newRow("plain") << u"Sunday"_s << u"Sunday"_s;
+        QTest::newRow("slash") << u"Christmas Eve 12/24"_s << u"Christmas Eve 12-24"_s;
+        QTest::newRow("slash naming a folder") << u"Advent 1/2"_s << u"Advent 1-2"_s;
+        QTest::newRow("parent folder") << u"../Easter"_s << u"..-Easter"_s;
+        QTest::newRow("backslash") << u"Youth\\Evening"_s << u"Youth-Evening"_s;
+        QTest::newRow("line feed and tab") << u"Vespers\nPart\t2"_s << u"Vespers-Part-2"_s;
+        QTest::newRow("other characters stay") << u"Sermon: \"Hope\" (été) ?"_s << u"Sermon: \"Hope\" (été) ?"_s;
     }
 
     void saveAsProposesName()
@@ -1413,17 +1419,43 @@ private slots:
     void failedSaveKeepsUnsavedState()
     {
         FakePanels panels;
-        const QUrl unwritable = QUrl::fromLocalFile(u"/nonexistent/dir/show.vorladeck"_s);
-        panels.saveURL = unwritable;
+        panels.saveURL = QUrl::fromLocalFile(u"/nonexistent/dir/show.vorladeck"_s);
         WorkspaceStore store(projectWith(fixtureItems()), panels);
         store.updateProjectName(u"Edited"_s);
         const VorlaProject before = store.project();
         store.saveProjectAs();
         QCOMPARE(store.errorMessage(), u"VorlaDeck could not save the project."_s);
-        QCOMPARE(store.currentFileURL(), unwritable);
+        QCOMPARE(store.currentFileURL(), std::nullopt);
         QVERIFY(store.hasUnsavedChanges());
         QCOMPARE(store.project(), before);
         QVERIFY(store.recentProjects().isEmpty());
+    }
+
+    void failedSaveAsKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QUrl old = QUrl::fromLocalFile(dir.filePath(u"show.vorladeck"_s));
+        FakePanels panels;
+        panels.saveURL = old;
+        WorkspaceStore store(projectWith(fixtureItems()), panels);
+        store.saveProjectAs();
+        QCOMPARE(store.currentFileURL(), old);
+
+        store.updateProjectName(u"Christmas Eve"_s);
+        panels.saveURL = QUrl::fromLocalFile(dir.filePath(u"missing folder/show.vorladeck"_s));
+        store.saveProjectAs();
+        QCOMPARE(store.errorMessage(), u"VorlaDeck could not save the project."_s);
+        QCOMPARE(store.currentFileURL(), old);
+        QVERIFY(store.hasUnsavedChanges());
+        QCOMPARE(store.recentProjects().size(), 1);
+
+        // The next Save writes the file that exists, without asking again.
+        store.setErrorMessage(std::nullopt);
+        store.saveProject();
+        QCOMPARE(panels.saveCount, 2);
+        QVERIFY(!store.errorMessage());
+        QVERIFY(!store.hasUnsavedChanges());
+        QCOMPARE(ProjectFileService::loadProject(old).name, u"Christmas Eve"_s);
     }
 };
 

@@ -7,9 +7,11 @@
 #include "Console/TransportView.h"
 #include "Console/VorlaCommands.h"
 #include "Output/WindowCoordinator.h"
+#include "State/WorkspaceStore.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 
 namespace {
@@ -28,6 +30,16 @@ void prepareApplication()
     registerFontSubstitutes();
     if (QFile::exists(applicationIconPath))
         QApplication::setWindowIcon(QIcon(applicationIconPath));
+}
+
+void openStartArguments(WorkspaceStore& store, const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const QString& argument = arguments.constFirst();
+    store.openProject(argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                          ? QUrl(argument)
+                          : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
 }
 
 MainWindow::MainWindow(WorkspaceStore& store, WindowCoordinator& windows, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -14,6 +15,10 @@ class WorkspaceStore;
 // What every window of the run shares: the application's names, the font substitutes and the icon.
 // Called once, after the QApplication exists and before the first window is built.
 void prepareApplication();
+
+// Opens the project file named at start (a path or a file: URL, as a file manager passes it) through the
+// store's own open flow, so a file that cannot be opened shows its error; with no argument nothing changes.
+void openStartArguments(WorkspaceStore& store, const QStringList& arguments);
 
 // The operator window as the application shows it: the console, its menus and the settings window,
 // which is made on first use and knows nothing of the store.

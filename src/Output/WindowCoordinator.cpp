@@ -74,6 +74,12 @@ void WindowCoordinator::openDisplayWindow(WorkspaceStore& store, AppAppearance a
         return;
     }
 
+    // With no screen at all (every monitor unplugged) a window cannot be made, and Qt would abort the
+    // application with the operator's unsaved edits; the Display then simply stays closed.
+    if (QGuiApplication::screens().isEmpty()) {
+        emit changed();
+        return;
+    }
     QScreen* screen = displayScreen();
     const QRect frame = screen ? screen->geometry() : QRect(120, 120, 1280, 720);
 
@@ -122,6 +128,10 @@ void WindowCoordinator::openStageWindow(WorkspaceStore& store, AppAppearance app
         return;
     }
 
+    if (QGuiApplication::screens().isEmpty()) {
+        emit changed();
+        return;
+    }
     auto* window = new StageOutputView(store);
     window->setWindowFlags(Qt::Window);
     prepareOutputWindow(window, stageWindowTitle, appearance);

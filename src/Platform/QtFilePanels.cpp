@@ -30,7 +30,8 @@ std::optional<QUrl> QtFilePanels::runProjectOpenPanel()
     QFileDialog dialog(m_parent, ProjectFileService::projectOpenPanelTitle());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("VorlaDeck Project (*.vorladeck)"), QStringLiteral("JSON (*.json)")});
+    // Both kinds of project file show at once: the open reads a .json project as readily as a .vorladeck one.
+    dialog.setNameFilters({QStringLiteral("VorlaDeck Project (*.vorladeck *.json)"), QStringLiteral("All files (*)")});
     return runDialog(dialog);
 }
 

@@ -27,6 +27,21 @@ private:
 
 namespace {
 
+// The save panel's proposal for a project name. The panel reads it as one file name in the folder it
+// shows, so a path separator would send the file elsewhere; control characters (a line feed) have no
+// place in its one-line name field either.
+QString proposedFileName(const QString& projectName)
+{
+    if (projectName.isEmpty())
+        return QStringLiteral("VorlaDeck");
+    QString name = projectName;
+    for (QChar& character : name) {
+        if (character == u'/' || character == u'\\' || character.category() == QChar::Other_Control)
+            character = u'-';
+    }
+    return name;
+}
+
 struct ArrayPosition
 {
     qsizetype item = 0;
@@ -895,26 +910,32 @@ void WorkspaceStore::saveProject()
         saveProjectAs();
         return;
     }
-    const QUrl url = *m_currentFileURL;
-    try {
-        ProjectFileService::save(m_project, url);
-    } catch (const LocalizedError& error) {
-        m_errorMessage = error.localizedDescription();
-        return;
-    }
-    // Not an edit: the history stays, so edits made before the save can still be undone.
-    m_project = ProjectNormalizer::normalizedForSave(m_project);
-    m_hasUnsavedChanges = false;
-    m_recentProjects = RecentProjectsStore::add(url, m_project.name);
+    saveTo(*m_currentFileURL);
 }
 
 void WorkspaceStore::saveProjectAs()
 {
     ChangeScope scope(*this);
-    const QString defaultName = m_project.name.isEmpty() ? QStringLiteral("VorlaDeck") : m_project.name;
-    const std::optional<QUrl> url = m_panels.runProjectSavePanel(defaultName);
+    const std::optional<QUrl> url = m_panels.runProjectSavePanel(proposedFileName(m_project.name));
     if (!url)
         return;
-    m_currentFileURL = *url;
-    saveProject();
+    // The chosen file becomes the project's file only once it holds the project: after a failed
+    // save the project bar and the next Save still name the file that exists.
+    if (saveTo(*url))
+        m_currentFileURL = *url;
+}
+
+bool WorkspaceStore::saveTo(const QUrl& url)
+{
+    try {
+        ProjectFileService::save(m_project, url);
+    } catch (const LocalizedError& error) {
+        m_errorMessage = error.localizedDescription();
+        return false;
+    }
+    // Not an edit: the history stays, so edits made before the save can still be undone.
+    m_project = ProjectNormalizer::normalizedForSave(m_project);
+    m_hasUnsavedChanges = false;
+    m_recentProjects = RecentProjectsStore::add(url, m_project.name);
+    return true;
 }

@@ -123,6 +123,8 @@ private:
     void editProject(const std::function<void(VorlaProject&)>& change);
     void restore(std::optional<VorlaProject> snapshot);
     void load(const VorlaProject& project, const std::optional<QUrl>& fileURL);
+    // Writes the project to url; a failure sets errorMessage and returns false.
+    bool saveTo(const QUrl& url);
     // The image panel's file embedded as media; an unreadable file sets errorMessage.
     std::optional<SlideMedia> chooseImage();
 
