@@ -77,9 +77,12 @@ std::shared_ptr<const SectionShowOrder> sectionShowOrder(const QList<Slide>& sli
     section->slides = slides;
     section->slideOrder.resize(slides.size());
     std::iota(section->slideOrder.begin(), section->slideOrder.end(), qsizetype(0));
-    std::stable_sort(section->slideOrder.begin(), section->slideOrder.end(), [&slides](qsizetype a, qsizetype b) {
+    // Normalized slides are already in order; a stable sort would leave them as they are.
+    const auto byOrderIndex = [&slides](qsizetype a, qsizetype b) {
         return slides.at(a).orderIndex < slides.at(b).orderIndex;
-    });
+    };
+    if (!std::is_sorted(section->slideOrder.cbegin(), section->slideOrder.cend(), byOrderIndex))
+        std::stable_sort(section->slideOrder.begin(), section->slideOrder.end(), byOrderIndex);
     section->firstPlace.reserve(slides.size());
     for (qsizetype place = 0; place < section->slideOrder.size(); ++place) {
         const qsizetype index = section->slideOrder.at(place);
@@ -200,9 +203,11 @@ WorkspaceStore::ShowOrderCache::ShowOrderCache(const QList<ServiceItem>& items, 
 
     itemOrder.resize(items.size());
     std::iota(itemOrder.begin(), itemOrder.end(), qsizetype(0));
-    std::stable_sort(itemOrder.begin(), itemOrder.end(), [&items](qsizetype a, qsizetype b) {
+    const auto byOrderIndex = [&items](qsizetype a, qsizetype b) {
         return items.at(a).orderIndex < items.at(b).orderIndex;
-    });
+    };
+    if (!std::is_sorted(itemOrder.cbegin(), itemOrder.cend(), byOrderIndex))
+        std::stable_sort(itemOrder.begin(), itemOrder.end(), byOrderIndex);
     starts.reserve(items.size() + 1);
     qsizetype total = 0;
     for (qsizetype rank = 0; rank < itemOrder.size(); ++rank) {
