@@ -153,21 +153,51 @@ private slots:
         QVERIFY(seen > 0);
     }
 
-    // The show of a long service: one title edit (snapshot, change, normalization, repair) and one step live.
+    // The show of a long service: one slide title edit and one section title edit (snapshot, change,
+    // normalization, repair, then the lookups every view reads), and one step live.
+    void showScale_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::newRow("4000 slides") << 200;
+        QTest::newRow("20000 slides") << 1000;
+    }
     void showScale()
     {
+        QFETCH(int, sections);
         NoPanels panels;
-        WorkspaceStore store(photoShow(), panels);
+        VorlaProject project = showProject(sections, 20);
+        addPhotos(project, 20);
+        WorkspaceStore store(project, panels);
         selectMiddleSlide(store);
         store.goLive();
+        qsizetype seen = 0;
+        const auto readViews = [&store, &seen] {
+            seen += store.selectedSlide() ? 1 : 0;
+            seen += store.queuedSlide() ? 1 : 0;
+            seen += store.liveSlide() ? 1 : 0;
+            seen += store.nextSlide() ? 1 : 0;
+            seen += store.flattenedSlide(store.liveSlideID()) ? 1 : 0;
+            seen += store.flattenedSlideCount();
+        };
 
-        const double edit = medianMicroseconds(200, [&store](int i) {
+        const double edit = medianMicroseconds(200, [&](int i) {
             store.updateSelectedSlide([i](Slide& slide) { slide.title = u"Title %1"_s.arg(i); });
+            readViews();
         });
-        const double step = medianMicroseconds(200, [&store](int) { store.nextLive(); });
-        qInfo("title edit: median %.1f us (target 2000 us)", edit);
+        const QString sectionID = *store.selectedServiceItemID();
+        const double sectionEdit = medianMicroseconds(200, [&](int i) {
+            store.updateServiceItem(sectionID, [i](ServiceItem& item) { item.title = u"Section %1"_s.arg(i); });
+            readViews();
+        });
+        const double step = medianMicroseconds(200, [&](int) {
+            store.nextLive();
+            readViews();
+        });
+        qInfo("slide title edit: median %.1f us (target 2000 us)", edit);
+        qInfo("section title edit: median %.1f us", sectionEdit);
         qInfo("nextLive: median %.1f us (target 500 us)", step);
-        QCOMPARE(store.liveSlide()->id, store.flattenedSlides().at(2000 + 200).slide.id);
+        QVERIFY(seen > 0);
+        QCOMPARE(store.liveSlide()->id, store.flattenedSlides().at(sections * 10 + 200).slide.id);
     }
 
     // 60 undo snapshots of title edits share the photos instead of copying them.

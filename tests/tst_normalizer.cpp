@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 SlideElement textElement(qint64 z, const QString& text, bool visible = true)
@@ -77,6 +79,83 @@ SlideDesign withoutIds(SlideDesign design)
     return design;
 }
 
+
+// Three sections of four slides; one slide has no text layer, so its body is its own.
+VorlaProject sectionsFixture()
+{
+    QList<ServiceItem> items;
+    const QList<ServiceItemType> types{ServiceItemType::song, ServiceItemType::scripture, ServiceItemType::custom};
+    for (qsizetype section = 0; section < types.size(); ++section) {
+        QList<Slide> slides;
+        for (int n = 0; n < 4; ++n)
+            slides.append(slideWith({textElement(1, QStringLiteral("Line %1.%2").arg(section).arg(n)), shape(0)}));
+        items.append(item(types.at(section), section, slides));
+    }
+    items[1].slides[2].design.elements = {shape(0)};
+    return project(items);
+}
+
+// Filling an empty design draws new element ids on every call; everything else must agree.
+VorlaProject withoutElementIds(VorlaProject project)
+{
+    for (ServiceItem& item : project.serviceItems) {
+        for (Slide& slide : item.slides)
+            slide.design = withoutIds(slide.design);
+    }
+    return project;
+}
+
+// One edit as the store's operations make it, on a normalized project.
+void applyEdit(const QString& edit, VorlaProject& project)
+{
+    QList<ServiceItem>& items = project.serviceItems;
+    Slide& slide = items[1].slides[1];
+    if (edit == u"slide title")
+        slide.title = QStringLiteral("Renamed");
+    else if (edit == u"layer text")
+        slide.design.elements[0].text->text = QStringLiteral("  Typed  ");
+    else if (edit == u"layer text blank")
+        slide.design.elements[0].text->text = QStringLiteral("   ");
+    else if (edit == u"layer hidden")
+        slide.design.elements[0].visible = false;
+    else if (edit == u"body only")
+        slide.body = QStringLiteral("Not from the design");
+    else if (edit == u"design cleared")
+        slide.design.elements.clear();
+    else if (edit == u"layers reordered")
+        slide.design.elements[1].zIndex = 5;
+    else if (edit == u"template applied")
+        slide.design = ProjectTemplates::design(QStringLiteral("lowerThird"), slide.title, slide.body, slide.footer,
+                                                slide.image);
+    else if (edit == u"background image")
+        slide.design.background.image = media(QStringLiteral("photo.png"));
+    else if (edit == u"slides swapped")
+        items[1].slides.swapItemsAt(0, 3);
+    else if (edit == u"slide inserted")
+        items[1].slides.insert(1, emptyDesignSlide(QStringLiteral("New"), QString()));
+    else if (edit == u"slide removed")
+        items[1].slides.removeAt(0);
+    else if (edit == u"sections swapped")
+        items.swapItemsAt(0, 1);
+    else if (edit == u"section removed")
+        items.removeAt(0);
+    else if (edit == u"section inserted")
+        items.insert(0, item(ServiceItemType::welcome, 0, {emptyDesignSlide(QStringLiteral("Hello"), QString())}));
+    else if (edit == u"section type")
+        items[2].type = ServiceItemType::message;
+    else if (edit == u"section type, empty design") {
+        items[2].type = ServiceItemType::message;
+        items[2].slides[0].design.elements.clear();
+    } else
+        QFAIL("unknown edit");
+}
+
+const QStringList allEdits{
+    u"slide title"_s, u"layer text"_s, u"layer text blank"_s, u"layer hidden"_s, u"body only"_s,
+    u"design cleared"_s, u"layers reordered"_s, u"template applied"_s, u"background image"_s,
+    u"slides swapped"_s, u"slide inserted"_s, u"slide removed"_s, u"sections swapped"_s,
+    u"section removed"_s, u"section inserted"_s, u"section type"_s, u"section type, empty design"_s};
+
 } // namespace
 
 class Tst_normalizer : public QObject
@@ -97,6 +176,9 @@ private slots:
 
     void normalizingTwiceIsStableAndShared();
     void untouchedItemsStayShared();
+    void incrementalAgreesWithFull_data();
+    void incrementalAgreesWithFull();
+    void incrementalAgreesOverSeriesAndUndo();
     void normalizedForSaveOnlyStampsDate();
 };
 
@@ -328,6 +410,41 @@ void Tst_normalizer::untouchedItemsStayShared()
     // Within the changed item the unchanged slides keep their design data.
     QCOMPARE(result.serviceItems.at(1).slides.at(1).design.elements.constData(),
              untouchedSibling.design.elements.constData());
+}
+
+void Tst_normalizer::incrementalAgreesWithFull_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const QString& edit : allEdits)
+        QTest::newRow(qPrintable(edit)) << edit;
+}
+
+// What an edit leaves shared with the normalized project before it is skipped, and must give
+// exactly what a normalization from scratch gives.
+void Tst_normalizer::incrementalAgreesWithFull()
+{
+    QFETCH(QString, edit);
+    const VorlaProject base = ProjectNormalizer::normalized(sectionsFixture());
+    VorlaProject edited = base;
+    applyEdit(edit, edited);
+    QCOMPARE(withoutElementIds(ProjectNormalizer::normalized(edited, base)),
+             withoutElementIds(ProjectNormalizer::normalized(edited)));
+}
+
+// Edits one after the other, each against the result before it, and the way back as undo takes
+// it: an older snapshot normalized against a newer project.
+void Tst_normalizer::incrementalAgreesOverSeriesAndUndo()
+{
+    QList<VorlaProject> history{ProjectNormalizer::normalized(sectionsFixture())};
+    for (const QString& edit : allEdits) {
+        VorlaProject edited = history.last();
+        applyEdit(edit, edited);
+        const VorlaProject incremental = ProjectNormalizer::normalized(edited, history.last());
+        QCOMPARE(withoutElementIds(incremental), withoutElementIds(ProjectNormalizer::normalized(edited)));
+        history.append(incremental);
+    }
+    for (qsizetype i = history.size() - 1; i > 0; --i)
+        QCOMPARE(ProjectNormalizer::normalized(history.at(i - 1), history.at(i)), history.at(i - 1));
 }
 
 void Tst_normalizer::normalizedForSaveOnlyStampsDate()

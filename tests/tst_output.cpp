@@ -136,6 +136,7 @@ private slots:
     void stageBadgeColour_data();
     void stageBadgeColour();
     void stageFollowsStore();
+    void stageHeaderFollowsEdits();
     void stageLayoutSizes_data();
     void stageLayoutSizes();
     void clockText_data();
@@ -321,6 +322,45 @@ void Tst_output::stageFollowsStore()
     store.toggleBlackout();
     QCOMPARE(labelText(view, u"stageCurrentText"_s), u"Body 2"_s);
     QCOMPARE(previewTitle(view, u"stageCurrentPreview"_s), u"Slide 2"_s);
+}
+
+// The header reads only the live entry and the count; after each edit they equal what the whole
+// show list gives.
+void Tst_output::stageHeaderFollowsEdits()
+{
+    WorkspaceStore store(showProject(3, 4), m_panels);
+    StageOutputView view(store);
+    const auto check = [&store, &view](const char* step) {
+        const QList<FlattenedSlide> show = store.flattenedSlides();
+        QString section = u"No Section"_s;
+        QString position = u"0"_s;
+        for (const FlattenedSlide& entry : show) {
+            if (entry.id() == store.liveSlideID()) {
+                section = entry.serviceItemTitle;
+                position = QString::number(entry.absoluteIndex + 1);
+                break;
+            }
+        }
+        QVERIFY2(labelText(view, u"stageSectionTitle"_s) == section, step);
+        QVERIFY2(labelText(view, u"stageSlideCount"_s) == position + u" / "_s + QString::number(show.size()), step);
+    };
+
+    store.selectSlide(slideIDAt(store, 5), true);
+    store.goLive();
+    check("live in section 2");
+    store.updateServiceItem(*store.selectedServiceItemID(), [](ServiceItem& item) { item.title = u"Renamed"_s; });
+    check("section renamed");
+    store.moveSelectedServiceItem(-1);
+    check("section moved up");
+    store.addSlide();
+    check("slide added");
+    store.selectSlide(*store.liveSlideID(), true);
+    store.deleteSelectedSlide();
+    check("live slide deleted");
+    store.undo();
+    check("undo");
+    store.redo();
+    check("redo");
 }
 
 void Tst_output::stageLayoutSizes_data()

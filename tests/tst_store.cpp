@@ -1,5 +1,6 @@
 #include "FakeFilePanels.h"
 #include "Services/ProjectFileService.h"
+#include "Services/ProjectNormalizer.h"
 #include "Services/ProjectTemplates.h"
 #include "State/UndoRedoStore.h"
 #include "State/WorkspaceStore.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -180,6 +182,79 @@ private slots:
         store.newBlankProject();
         QCOMPARE(showTitles(store), titlesFromArrays());
         QCOMPARE(store.nextSlide().has_value(), !titlesFromArrays().isEmpty());
+    }
+
+    // The show order is kept per section and rebuilt only where an edit wrote; after every step of
+    // a series of edits, undos and redos, the list and the lookups equal a fresh build from the
+    // project, and the project equals its normalization from scratch.
+    void keptShowOrderAgreesWithFreshBuild()
+    {
+        QList<ServiceItem> items = fixtureItems();
+        items.insert(1, ServiceItem{u"item-empty"_s, u"Empty"_s, ServiceItemType::custom, 1, std::nullopt, {}});
+        items[3].slides.append(items.at(0).slides.at(0)); // an id twice: the first in show order wins
+        FakePanels panels;
+        WorkspaceStore store(projectWith(items), panels);
+
+        const auto freshShow = [&store] {
+            QList<FlattenedSlide> show;
+            QList<ServiceItem> sorted = store.project().serviceItems;
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const ServiceItem& a, const ServiceItem& b) { return a.orderIndex < b.orderIndex; });
+            for (ServiceItem& item : sorted) {
+                std::stable_sort(item.slides.begin(), item.slides.end(),
+                                 [](const Slide& a, const Slide& b) { return a.orderIndex < b.orderIndex; });
+                for (const Slide& slide : std::as_const(item.slides))
+                    show.append(FlattenedSlide{item.id, item.title, item.type, slide, show.size()});
+            }
+            return show;
+        };
+        const auto check = [&store, &freshShow](const char* step) {
+            const QList<FlattenedSlide> fresh = freshShow();
+            QVERIFY2(store.flattenedSlides() == fresh, step);
+            QCOMPARE(store.flattenedSlideCount(), fresh.size());
+            for (const FlattenedSlide& entry : fresh) {
+                const auto first = std::find_if(fresh.cbegin(), fresh.cend(),
+                                                [&entry](const FlattenedSlide& e) { return e.id() == entry.id(); });
+                QVERIFY2(store.flattenedSlide(entry.id()) == *first, step);
+            }
+            QVERIFY(!store.flattenedSlide(u"no-such-slide"_s));
+            const auto live = std::find_if(fresh.cbegin(), fresh.cend(),
+                                           [&store](const FlattenedSlide& e) { return e.id() == store.liveSlideID(); });
+            const std::optional<Slide> expectedNext = live == fresh.cend()
+                ? (fresh.isEmpty() ? std::nullopt : std::optional<Slide>(fresh.first().slide))
+                : (live + 1 == fresh.cend() ? std::nullopt : std::optional<Slide>((live + 1)->slide));
+            QVERIFY2(store.nextSlide() == expectedNext, step);
+            QVERIFY2(store.project() == ProjectNormalizer::normalized(store.project()), step);
+        };
+
+        const QList<std::pair<const char*, std::function<void()>>> steps{
+            {"select S2", [&] { store.selectSlide(freshShow().at(3).id(), true); }},
+            {"title", [&] { store.updateSelectedSlide([](Slide& slide) { slide.title = u"Typed"_s; }); }},
+            {"layer text", [&] {
+                 store.selectElement(firstTextElementID(*store.selectedSlide()));
+                 store.updateSelectedElement([](SlideElement& element) { element.text->text = u" New body "_s; });
+             }},
+            {"template", [&] { store.applyTemplateToSelectedSlide(u"lowerThird"_s); }},
+            {"move slide", [&] { store.moveSelectedSlide(1); }},
+            {"duplicate slide", [&] { store.duplicateSelectedSlide(); }},
+            {"go live, next", [&] { store.goLive(); store.nextLive(); }},
+            {"move section up", [&] { store.moveSelectedServiceItem(-1); }},
+            {"move section down", [&] { store.moveSelectedServiceItem(1); }},
+            {"undo", [&] { store.undo(); }},
+            {"undo", [&] { store.undo(); }},
+            {"redo", [&] { store.redo(); }},
+            {"delete slide", [&] { store.deleteSelectedSlide(); }},
+            {"add section", [&] { store.addServiceItem(ServiceItemType::scripture); }},
+            {"add slide", [&] { store.addSlide(); }},
+            {"delete section", [&] { store.deleteSelectedServiceItem(); }},
+            {"undo all", [&] { while (store.canUndo()) store.undo(); }},
+            {"redo all", [&] { while (store.canRedo()) store.redo(); }},
+        };
+        check("start");
+        for (const auto& [name, step] : steps) {
+            step();
+            check(name);
+        }
     }
 
     void initialStateSelectsQueuesAndSendsFirstSlideLive()

@@ -440,19 +440,10 @@ void StageOutputView::changeEvent(QEvent* event)
 void StageOutputView::refresh()
 {
     const VorlaTheme& theme = VorlaTheme::current(this);
-    const QList<FlattenedSlide> flattened = m_store.flattenedSlides();
-    const std::optional<QString>& liveID = m_store.liveSlideID();
+    // The live entry and the count, not the whole show: this runs on every change and every second.
+    const std::optional<FlattenedSlide> liveEntry = m_store.flattenedSlide(m_store.liveSlideID());
+    const qsizetype slideCount = m_store.flattenedSlideCount();
     const OutputMode mode = m_store.outputMode();
-
-    std::optional<qsizetype> livePosition;
-    if (liveID) {
-        for (qsizetype index = 0; index < flattened.size(); ++index) {
-            if (flattened.at(index).id() == *liveID) {
-                livePosition = index;
-                break;
-            }
-        }
-    }
 
     // Header.
     setTextIfChanged(m_badge, title(mode).toUpper());
@@ -460,10 +451,10 @@ void StageOutputView::refresh()
                            : mode == OutputMode::blackout ? theme.blackout
                                                           : theme.accent);
     setForegroundColor(m_badge, Qt::white);
-    setTextIfChanged(m_sectionLabel, livePosition ? flattened.at(*livePosition).serviceItemTitle : noSectionText);
-    const QString total = QString::number(flattened.size());
-    setTextIfChanged(m_countLabel, livePosition ? QString::number(*livePosition + 1) + QStringLiteral(" / ") + total
-                                                : QStringLiteral("0 / ") + total);
+    setTextIfChanged(m_sectionLabel, liveEntry ? liveEntry->serviceItemTitle : noSectionText);
+    const QString total = QString::number(slideCount);
+    const QString position = liveEntry ? QString::number(liveEntry->absoluteIndex + 1) : QStringLiteral("0");
+    setTextIfChanged(m_countLabel, position + QStringLiteral(" / ") + total);
     setTextIfChanged(m_clockLabel, clockText(QTime::currentTime(), QLocale()));
     m_header->setColors(theme.panelHeaderBackground, theme.separator);
     setForegroundColor(m_sectionLabel, theme.primaryText);

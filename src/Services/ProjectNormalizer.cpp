@@ -6,9 +6,24 @@
 
 namespace {
 
+// The very same list, not an equal one: then it holds what the other holds, at no cost to check.
+template <typename T>
+bool sameList(const QList<T>& a, const QList<T>& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// A slide whose elements are the very list of a slide of a normalized project, with the same body,
+// already has its compatibility body: the body depends on nothing else.
+bool hasKnownBody(const Slide& slide, const Slide* partner)
+{
+    return partner && sameList(slide.design.elements, partner->design.elements) && slide.body == partner->body;
+}
+
 // Fields are written only when they differ, so an already normalized slide stays shared with
 // its input (undo snapshots rely on that). Returns nothing when the slide needs no change.
-std::optional<Slide> normalizedSlide(const Slide& slide, qint64 orderIndex, ServiceItemType itemType)
+std::optional<Slide> normalizedSlide(const Slide& slide, qint64 orderIndex, ServiceItemType itemType,
+                                     const Slide* partner)
 {
     std::optional<Slide> changed;
     auto edit = [&]() -> Slide& {
@@ -24,9 +39,11 @@ std::optional<Slide> normalizedSlide(const Slide& slide, qint64 orderIndex, Serv
                                                  slide.body, slide.footer, slide.image);
 
     const Slide& current = changed ? *changed : slide;
-    QString body = ProjectNormalizer::compatibilityBody(current);
-    if (body != current.body)
-        edit().body = std::move(body);
+    if (!hasKnownBody(current, partner)) {
+        QString body = ProjectNormalizer::compatibilityBody(current);
+        if (body != current.body)
+            edit().body = std::move(body);
+    }
 
     const Slide& withBody = changed ? *changed : slide;
     if (!withBody.image && withBody.design.background.image)
@@ -34,15 +51,33 @@ std::optional<Slide> normalizedSlide(const Slide& slide, qint64 orderIndex, Serv
     return changed;
 }
 
-std::optional<ServiceItem> normalizedItem(const ServiceItem& item, qint64 orderIndex)
+// The slide of the normalized item at or next to `index` (an edit inserts, removes or swaps at most
+// one place) that shares its elements with `slide`.
+const Slide* partnerSlide(const Slide& slide, qsizetype index, const ServiceItem* base)
+{
+    if (!base)
+        return nullptr;
+    for (qsizetype candidate : {index, index - 1, index + 1}) {
+        if (candidate >= 0 && candidate < base->slides.size()
+            && sameList(base->slides.at(candidate).design.elements, slide.design.elements))
+            return &base->slides.at(candidate);
+    }
+    return nullptr;
+}
+
+std::optional<ServiceItem> normalizedItem(const ServiceItem& item, qint64 orderIndex, const ServiceItem* base)
 {
     std::optional<ServiceItem> changed;
     if (item.orderIndex != orderIndex) {
         changed = item;
         changed->orderIndex = orderIndex;
     }
+    // The slide list of a normalized item of the same type is normalized as it stands.
+    if (base && base->type == item.type && sameList(base->slides, item.slides))
+        return changed;
     for (qsizetype index = 0; index < item.slides.size(); ++index) {
-        std::optional<Slide> slide = normalizedSlide(item.slides.at(index), index, item.type);
+        const Slide& current = item.slides.at(index);
+        std::optional<Slide> slide = normalizedSlide(current, index, item.type, partnerSlide(current, index, base));
         if (!slide)
             continue;
         if (!changed)
@@ -50,6 +85,39 @@ std::optional<ServiceItem> normalizedItem(const ServiceItem& item, qint64 orderI
         changed->slides[index] = std::move(*slide);
     }
     return changed;
+}
+
+// The item of the normalized project at or next to `index` that is the same section: the one
+// sharing the slide list, else the one with the same id.
+const ServiceItem* partnerItem(const ServiceItem& item, qsizetype index, const VorlaProject* base)
+{
+    if (!base)
+        return nullptr;
+    const QList<ServiceItem>& items = base->serviceItems;
+    const std::initializer_list<qsizetype> candidates{index, index - 1, index + 1};
+    for (qsizetype candidate : candidates) {
+        if (candidate >= 0 && candidate < items.size() && sameList(items.at(candidate).slides, item.slides))
+            return &items.at(candidate);
+    }
+    for (qsizetype candidate : candidates) {
+        if (candidate >= 0 && candidate < items.size() && items.at(candidate).id == item.id)
+            return &items.at(candidate);
+    }
+    return nullptr;
+}
+
+VorlaProject normalizedFrom(const VorlaProject& project, const VorlaProject* base)
+{
+    VorlaProject result = project;
+    if (result.schemaVersion < 2)
+        result.schemaVersion = 2;
+    for (qsizetype index = 0; index < project.serviceItems.size(); ++index) {
+        const ServiceItem& current = project.serviceItems.at(index);
+        std::optional<ServiceItem> item = normalizedItem(current, index, partnerItem(current, index, base));
+        if (item)
+            result.serviceItems[index] = std::move(*item);
+    }
+    return result;
 }
 
 // Nothing left once trimmed of white space and line breaks (the set QString::trimmed() removes).
@@ -64,15 +132,12 @@ namespace ProjectNormalizer {
 
 VorlaProject normalized(const VorlaProject& project)
 {
-    VorlaProject result = project;
-    if (result.schemaVersion < 2)
-        result.schemaVersion = 2;
-    for (qsizetype index = 0; index < project.serviceItems.size(); ++index) {
-        std::optional<ServiceItem> item = normalizedItem(project.serviceItems.at(index), index);
-        if (item)
-            result.serviceItems[index] = std::move(*item);
-    }
-    return result;
+    return normalizedFrom(project, nullptr);
+}
+
+VorlaProject normalized(const VorlaProject& project, const VorlaProject& normalizedBase)
+{
+    return normalizedFrom(project, &normalizedBase);
 }
 
 VorlaProject normalizedForSave(const VorlaProject& project)

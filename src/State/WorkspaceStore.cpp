@@ -42,11 +42,7 @@ QString proposedFileName(const QString& projectName)
     return name;
 }
 
-struct ArrayPosition
-{
-    qsizetype item = 0;
-    qsizetype slide = 0;
-};
+using ArrayPosition = SlideArrayPosition;
 
 // Edits find their targets in array order, the first match wins.
 std::optional<qsizetype> findItem(const VorlaProject& project, const QString& id)
@@ -70,50 +66,46 @@ std::optional<ArrayPosition> findSlide(const VorlaProject& project, const QStrin
     return std::nullopt;
 }
 
-// Show order as places in the arrays, so lookups copy no slide until they return one.
-QList<ArrayPosition> showOrder(const VorlaProject& project)
-{
-    const QList<ServiceItem>& items = project.serviceItems;
-    QList<qsizetype> itemOrder(items.size());
-    std::iota(itemOrder.begin(), itemOrder.end(), qsizetype(0));
-    std::stable_sort(itemOrder.begin(), itemOrder.end(), [&items](qsizetype a, qsizetype b) {
-        return items.at(a).orderIndex < items.at(b).orderIndex;
-    });
-
-    QList<ArrayPosition> order;
-    for (qsizetype itemIndex : itemOrder) {
-        const QList<Slide>& slides = items.at(itemIndex).slides;
-        QList<qsizetype> slideOrder(slides.size());
-        std::iota(slideOrder.begin(), slideOrder.end(), qsizetype(0));
-        std::stable_sort(slideOrder.begin(), slideOrder.end(), [&slides](qsizetype a, qsizetype b) {
-            return slides.at(a).orderIndex < slides.at(b).orderIndex;
-        });
-        for (qsizetype slideIndex : slideOrder)
-            order.append(ArrayPosition{itemIndex, slideIndex});
-    }
-    return order;
-}
-
 const Slide& slideAt(const VorlaProject& project, ArrayPosition position)
 {
     return project.serviceItems.at(position.item).slides.at(position.slide);
 }
 
-std::optional<QString> firstSlideID(const VorlaProject& project, const QList<ArrayPosition>& order)
+// The very same list, not an equal one: then it holds what the other holds, at no cost to check.
+bool sameSlides(const QList<Slide>& a, const QList<Slide>& b)
 {
-    if (order.isEmpty())
-        return std::nullopt;
-    return slideAt(project, order.first()).id;
+    return a.constData() == b.constData() && a.size() == b.size();
 }
 
-std::optional<qsizetype> showOrderIndex(const VorlaProject& project, const QList<ArrayPosition>& order,
-                                        const QString& id)
+// The show order of one section's slides, built once per slide list.
+struct SectionShowOrder
 {
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        if (slideAt(project, order.at(i)).id == id)
-            return i;
+    QList<Slide> slides; // the list it was built from, kept shared
+    QList<qsizetype> slideOrder; // array indexes in show order
+    QHash<QString, qsizetype> firstPlace; // slide id -> place in slideOrder of its first slide
+    bool inArrayOrder = true;
+};
+
+std::shared_ptr<const SectionShowOrder> sectionShowOrder(const QList<Slide>& slides)
+{
+    auto section = std::make_shared<SectionShowOrder>();
+    section->slides = slides;
+    section->slideOrder.resize(slides.size());
+    std::iota(section->slideOrder.begin(), section->slideOrder.end(), qsizetype(0));
+    // Normalized slides are already in order; a stable sort would leave them as they are.
+    const auto byOrderIndex = [&slides](qsizetype a, qsizetype b) {
+        return slides.at(a).orderIndex < slides.at(b).orderIndex;
+    };
+    if (!std::is_sorted(section->slideOrder.cbegin(), section->slideOrder.cend(), byOrderIndex))
+        std::stable_sort(section->slideOrder.begin(), section->slideOrder.end(), byOrderIndex);
+    section->firstPlace.reserve(slides.size());
+    for (qsizetype place = 0; place < section->slideOrder.size(); ++place) {
+        const qsizetype index = section->slideOrder.at(place);
+        section->inArrayOrder = section->inArrayOrder && index == place;
+        if (!section->firstPlace.contains(slides.at(index).id))
+            section->firstPlace.insert(slides.at(index).id, place);
     }
-    return std::nullopt;
+    return section;
 }
 
 std::optional<qsizetype> findElement(const QList<SlideElement>& elements, const QString& id)
@@ -176,21 +168,117 @@ void reindexItems(VorlaProject& project)
 
 } // namespace
 
+namespace {
+
+// One entry of the show order: its 0-based place in the whole show and its place in the arrays.
+struct ShowPlace
+{
+    qsizetype absoluteIndex = 0;
+    ArrayPosition position;
+};
+
+} // namespace
+
+// Sections keep their show order while their slide list stays shared, so a rebuild after an edit
+// sorts and indexes only the sections the edit touched.
 struct WorkspaceStore::ShowOrderCache
 {
     QList<ServiceItem> source;
-    QList<ArrayPosition> order;
+    QList<std::shared_ptr<const SectionShowOrder>> sections; // by item array index
+    QList<qsizetype> itemOrder; // item array indexes in show order
+    QList<qsizetype> starts; // absolute index of each section's first slide in show order, then the total
+    bool inArrayOrder = true;
+    mutable QHash<QString, std::optional<ShowPlace>> found;
     mutable std::optional<QList<FlattenedSlide>> flattened;
+
+    ShowOrderCache(const QList<ServiceItem>& items, const ShowOrderCache* previous);
+    qsizetype count() const { return starts.last(); }
+    // The first entry whose slide has this id.
+    std::optional<ShowPlace> place(const QString& id) const;
+    // The entry at an absolute index in 0 ..< count().
+    ArrayPosition at(qsizetype absoluteIndex) const;
 };
+
+WorkspaceStore::ShowOrderCache::ShowOrderCache(const QList<ServiceItem>& items, const ShowOrderCache* previous)
+    : source(items)
+{
+    // An edit keeps each section at its place or moves it by one.
+    sections.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        std::shared_ptr<const SectionShowOrder> reused;
+        for (qsizetype candidate : {i, i - 1, i + 1}) {
+            if (previous && candidate >= 0 && candidate < previous->sections.size()
+                && sameSlides(previous->sections.at(candidate)->slides, items.at(i).slides)) {
+                reused = previous->sections.at(candidate);
+                break;
+            }
+        }
+        sections.append(reused ? reused : sectionShowOrder(items.at(i).slides));
+    }
+
+    itemOrder.resize(items.size());
+    std::iota(itemOrder.begin(), itemOrder.end(), qsizetype(0));
+    const auto byOrderIndex = [&items](qsizetype a, qsizetype b) {
+        return items.at(a).orderIndex < items.at(b).orderIndex;
+    };
+    if (!std::is_sorted(itemOrder.cbegin(), itemOrder.cend(), byOrderIndex))
+        std::stable_sort(itemOrder.begin(), itemOrder.end(), byOrderIndex);
+    starts.reserve(items.size() + 1);
+    qsizetype total = 0;
+    for (qsizetype rank = 0; rank < itemOrder.size(); ++rank) {
+        const SectionShowOrder& section = *sections.at(itemOrder.at(rank));
+        inArrayOrder = inArrayOrder && itemOrder.at(rank) == rank && section.inArrayOrder;
+        starts.append(total);
+        total += section.slideOrder.size();
+    }
+    starts.append(total);
+}
+
+std::optional<ShowPlace> WorkspaceStore::ShowOrderCache::place(const QString& id) const
+{
+    if (const auto known = found.constFind(id); known != found.cend())
+        return *known;
+    std::optional<ShowPlace> result;
+    for (qsizetype rank = 0; rank < itemOrder.size(); ++rank) {
+        const qsizetype item = itemOrder.at(rank);
+        const SectionShowOrder& section = *sections.at(item);
+        if (const auto hit = section.firstPlace.constFind(id); hit != section.firstPlace.cend()) {
+            result = ShowPlace{starts.at(rank) + *hit, ArrayPosition{item, section.slideOrder.at(*hit)}};
+            break;
+        }
+    }
+    found.insert(id, result);
+    return result;
+}
+
+ArrayPosition WorkspaceStore::ShowOrderCache::at(qsizetype absoluteIndex) const
+{
+    // The last section starting at or before the index; sections without slides share their start
+    // with the next one and are passed over.
+    const auto next = std::upper_bound(starts.cbegin(), starts.cend() - 1, absoluteIndex);
+    const qsizetype rank = (next - starts.cbegin()) - 1;
+    const qsizetype item = itemOrder.at(rank);
+    return ArrayPosition{item, sections.at(item)->slideOrder.at(absoluteIndex - starts.at(rank))};
+}
 
 // Every write to the project detaches its item list from the copy kept here, so an order built
 // from the list still shared is the order of the current project.
 const WorkspaceStore::ShowOrderCache& WorkspaceStore::showOrderCache() const
 {
     if (!m_showOrderCache || !m_showOrderCache->source.isSharedWith(m_project.serviceItems))
-        m_showOrderCache = std::make_shared<const ShowOrderCache>(
-            ShowOrderCache{m_project.serviceItems, showOrder(m_project), std::nullopt});
+        m_showOrderCache = std::make_shared<const ShowOrderCache>(m_project.serviceItems, m_showOrderCache.get());
     return *m_showOrderCache;
+}
+
+std::optional<ArrayPosition> WorkspaceStore::slidePosition(const QString& id) const
+{
+    // In array order the first slide of the show with the id is also the first in the arrays.
+    const ShowOrderCache& cache = showOrderCache();
+    if (!cache.inArrayOrder)
+        return findSlide(m_project, id);
+    if (const std::optional<ShowPlace> place = cache.place(id))
+        return place->position;
+    return std::nullopt;
 }
 
 WorkspaceStore::WorkspaceStore(const VorlaProject& project, FilePanels& panels, QObject* parent)
@@ -229,23 +317,40 @@ QList<FlattenedSlide> WorkspaceStore::flattenedSlides() const
     const ShowOrderCache& cache = showOrderCache();
     if (!cache.flattened) {
         QList<FlattenedSlide> result;
-        result.reserve(cache.order.size());
-        for (qsizetype i = 0; i < cache.order.size(); ++i) {
-            const ServiceItem& item = m_project.serviceItems.at(cache.order.at(i).item);
-            result.append(FlattenedSlide{item.id, item.title, item.type, slideAt(m_project, cache.order.at(i)), i});
+        result.reserve(cache.count());
+        for (qsizetype rank = 0; rank < cache.itemOrder.size(); ++rank) {
+            const ServiceItem& item = m_project.serviceItems.at(cache.itemOrder.at(rank));
+            for (qsizetype index : cache.sections.at(cache.itemOrder.at(rank))->slideOrder)
+                result.append(FlattenedSlide{item.id, item.title, item.type, item.slides.at(index), result.size()});
         }
         cache.flattened = std::move(result);
     }
     return *cache.flattened;
 }
 
+std::optional<FlattenedSlide> WorkspaceStore::flattenedSlide(const std::optional<QString>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    const std::optional<ShowPlace> place = showOrderCache().place(*id);
+    if (!place)
+        return std::nullopt;
+    const ServiceItem& item = m_project.serviceItems.at(place->position.item);
+    return FlattenedSlide{item.id, item.title, item.type, item.slides.at(place->position.slide),
+                          place->absoluteIndex};
+}
+
+qsizetype WorkspaceStore::flattenedSlideCount() const
+{
+    return showOrderCache().count();
+}
+
 std::optional<Slide> WorkspaceStore::slide(const std::optional<QString>& id) const
 {
     if (!id)
         return std::nullopt;
-    const QList<ArrayPosition> order = showOrderCache().order;
-    if (const auto index = showOrderIndex(m_project, order, *id))
-        return slideAt(m_project, order.at(*index));
+    if (const std::optional<ShowPlace> place = showOrderCache().place(*id))
+        return slideAt(m_project, place->position);
     return std::nullopt;
 }
 
@@ -266,17 +371,17 @@ std::optional<Slide> WorkspaceStore::liveSlide() const
 
 std::optional<Slide> WorkspaceStore::nextSlide() const
 {
-    const QList<ArrayPosition> order = showOrderCache().order;
+    const ShowOrderCache& cache = showOrderCache();
     if (m_liveSlideID) {
-        if (const auto index = showOrderIndex(m_project, order, *m_liveSlideID)) {
-            if (*index + 1 < order.size())
-                return slideAt(m_project, order.at(*index + 1));
+        if (const std::optional<ShowPlace> place = cache.place(*m_liveSlideID)) {
+            if (place->absoluteIndex + 1 < cache.count())
+                return slideAt(m_project, cache.at(place->absoluteIndex + 1));
             return std::nullopt;
         }
     }
-    if (order.isEmpty())
+    if (cache.count() == 0)
         return std::nullopt;
-    return slideAt(m_project, order.first());
+    return slideAt(m_project, cache.at(0));
 }
 
 std::optional<SlideElement> WorkspaceStore::selectedElement() const
@@ -295,62 +400,62 @@ std::optional<Slide> WorkspaceStore::neighborSlide(const std::optional<QString>&
 {
     if (!id)
         return std::nullopt;
-    const QList<ArrayPosition> order = showOrderCache().order;
-    const auto index = showOrderIndex(m_project, order, *id);
-    if (!index)
+    const ShowOrderCache& cache = showOrderCache();
+    const std::optional<ShowPlace> place = cache.place(*id);
+    if (!place)
         return std::nullopt;
-    const qint64 target = *index + offset;
-    if (target < 0 || target >= order.size())
+    const qint64 target = place->absoluteIndex + offset;
+    if (target < 0 || target >= cache.count())
         return std::nullopt;
-    return slideAt(m_project, order.at(target));
+    return slideAt(m_project, cache.at(target));
+}
+
+std::optional<QString> WorkspaceStore::firstSlideID() const
+{
+    const ShowOrderCache& cache = showOrderCache();
+    if (cache.count() == 0)
+        return std::nullopt;
+    return slideAt(m_project, cache.at(0)).id;
 }
 
 // ---- Selection and the edit transaction ----
 
 void WorkspaceStore::selectFirstSlide()
 {
-    const QList<ArrayPosition> order = showOrderCache().order;
-    if (order.isEmpty()) {
+    const ShowOrderCache& cache = showOrderCache();
+    if (cache.count() == 0) {
         m_selectedServiceItemID = std::nullopt;
         m_selectedSlideID = std::nullopt;
         m_selectedElementID = std::nullopt;
         return;
     }
-    const Slide& first = slideAt(m_project, order.first());
-    m_selectedServiceItemID = m_project.serviceItems.at(order.first().item).id;
+    const ArrayPosition position = cache.at(0);
+    const Slide& first = slideAt(m_project, position);
+    m_selectedServiceItemID = m_project.serviceItems.at(position.item).id;
     m_selectedSlideID = first.id;
     m_selectedElementID = firstTextElementID(first.design);
 }
 
 void WorkspaceStore::repairSelection()
 {
-    const QList<ArrayPosition> order = showOrderCache().order;
-    bool selectedExists = false;
-    bool queuedExists = false;
-    bool liveExists = false;
-    for (const ArrayPosition& position : order) {
-        const QString& id = slideAt(m_project, position).id;
-        selectedExists = selectedExists || id == m_selectedSlideID;
-        queuedExists = queuedExists || id == m_queuedSlideID;
-        liveExists = liveExists || id == m_liveSlideID;
-    }
+    const ShowOrderCache& cache = showOrderCache();
+    auto exists = [&cache](const std::optional<QString>& id) { return id && cache.place(*id); };
 
-    if (m_selectedSlideID && !selectedExists)
-        m_selectedSlideID = firstSlideID(m_project, order);
-    if (m_queuedSlideID && !queuedExists)
+    if (m_selectedSlideID && !exists(m_selectedSlideID))
+        m_selectedSlideID = firstSlideID();
+    if (m_queuedSlideID && !exists(m_queuedSlideID))
         m_queuedSlideID = m_selectedSlideID;
-    if (m_liveSlideID && !liveExists)
+    if (m_liveSlideID && !exists(m_liveSlideID))
         m_liveSlideID = m_selectedSlideID;
 
-    const std::optional<qsizetype> selectedIndex =
-        m_selectedSlideID ? showOrderIndex(m_project, order, *m_selectedSlideID) : std::nullopt;
-    if (selectedIndex) {
-        const QList<SlideElement>& elements = slideAt(m_project, order.at(*selectedIndex)).design.elements;
+    const std::optional<ShowPlace> selected = m_selectedSlideID ? cache.place(*m_selectedSlideID) : std::nullopt;
+    if (selected) {
+        const QList<SlideElement>& elements = slideAt(m_project, selected->position).design.elements;
         if (m_selectedElementID && !findElement(elements, *m_selectedElementID)) {
             m_selectedElementID =
                 elements.isEmpty() ? std::nullopt : std::optional<QString>(elements.first().id);
         }
-        m_selectedServiceItemID = m_project.serviceItems.at(order.at(*selectedIndex).item).id;
+        m_selectedServiceItemID = m_project.serviceItems.at(selected->position.item).id;
     } else {
         m_selectedServiceItemID = std::nullopt;
     }
@@ -358,10 +463,12 @@ void WorkspaceStore::repairSelection()
 
 void WorkspaceStore::editProject(const std::function<void(VorlaProject&)>& change)
 {
-    // The snapshot shares its data with the project; the change detaches only what it writes.
-    m_undoStore.registerSnapshot(m_project);
+    // The snapshot shares its data with the project; the change detaches only what it writes, and
+    // the normalizer skips what still shares its data with the snapshot.
+    const VorlaProject before = m_project;
+    m_undoStore.registerSnapshot(before);
     change(m_project);
-    m_project = ProjectNormalizer::normalized(m_project);
+    m_project = ProjectNormalizer::normalized(m_project, before);
     repairSelection();
     m_hasUnsavedChanges = true;
 }
@@ -403,10 +510,9 @@ void WorkspaceStore::selectSlide(const QString& id, bool queue)
     ChangeScope scope(*this);
     m_selectedSlideID = id;
     m_selectedElementID = std::nullopt;
-    const QList<ArrayPosition> order = showOrderCache().order;
-    const auto index = showOrderIndex(m_project, order, id);
+    const std::optional<ShowPlace> place = showOrderCache().place(id);
     m_selectedServiceItemID =
-        index ? std::optional<QString>(m_project.serviceItems.at(order.at(*index).item).id) : std::nullopt;
+        place ? std::optional<QString>(m_project.serviceItems.at(place->position.item).id) : std::nullopt;
     if (queue)
         m_queuedSlideID = id;
 }
@@ -421,7 +527,7 @@ void WorkspaceStore::goLive()
 {
     ChangeScope scope(*this);
     if (!m_queuedSlideID) {
-        m_queuedSlideID = m_selectedSlideID ? m_selectedSlideID : firstSlideID(m_project, showOrderCache().order);
+        m_queuedSlideID = m_selectedSlideID ? m_selectedSlideID : firstSlideID();
     }
     m_liveSlideID = m_queuedSlideID;
     m_outputMode = OutputMode::live;
@@ -445,10 +551,10 @@ void WorkspaceStore::stepLive(qint64 offset)
     const std::optional<QString> base = m_liveSlideID ? m_liveSlideID : m_selectedSlideID;
     std::optional<Slide> target = neighborSlide(base, offset);
     if (!target) {
-        const QList<ArrayPosition> order = showOrderCache().order;
-        if (order.isEmpty())
+        const ShowOrderCache& cache = showOrderCache();
+        if (cache.count() == 0)
             return;
-        target = slideAt(m_project, order.first());
+        target = slideAt(m_project, cache.at(0));
     }
     m_selectedSlideID = target->id;
     m_queuedSlideID = target->id;
@@ -587,8 +693,8 @@ void WorkspaceStore::duplicateSelectedSlide()
     ChangeScope scope(*this);
     if (!m_selectedSlideID)
         return;
-    editProject([this, id = *m_selectedSlideID](VorlaProject& project) {
-        const auto position = findSlide(project, id);
+    const std::optional<ArrayPosition> position = slidePosition(*m_selectedSlideID);
+    editProject([this, position](VorlaProject& project) {
         if (!position)
             return;
         ServiceItem& item = project.serviceItems[position->item];
@@ -608,8 +714,8 @@ void WorkspaceStore::deleteSelectedSlide()
     ChangeScope scope(*this);
     if (!m_selectedSlideID)
         return;
-    editProject([this, id = *m_selectedSlideID](VorlaProject& project) {
-        const auto position = findSlide(project, id);
+    const std::optional<ArrayPosition> position = slidePosition(*m_selectedSlideID);
+    editProject([this, id = *m_selectedSlideID, position](VorlaProject& project) {
         if (!position)
             return;
         ServiceItem& item = project.serviceItems[position->item];
@@ -639,8 +745,8 @@ void WorkspaceStore::moveSelectedSlide(qint64 delta)
     ChangeScope scope(*this);
     if (!m_selectedSlideID)
         return;
-    editProject([delta, id = *m_selectedSlideID](VorlaProject& project) {
-        const auto position = findSlide(project, id);
+    const std::optional<ArrayPosition> position = slidePosition(*m_selectedSlideID);
+    editProject([delta, position](VorlaProject& project) {
         if (!position)
             return;
         const qint64 target = position->slide + delta;
@@ -676,8 +782,8 @@ void WorkspaceStore::updateSelectedSlide(const std::function<void(Slide&)>& chan
     ChangeScope scope(*this);
     if (!m_selectedSlideID)
         return;
-    editProject([&change, id = *m_selectedSlideID](VorlaProject& project) {
-        const auto position = findSlide(project, id);
+    const std::optional<ArrayPosition> position = slidePosition(*m_selectedSlideID);
+    editProject([&change, position](VorlaProject& project) {
         if (!position)
             return;
         Slide& target = project.serviceItems[position->item].slides[position->slide];

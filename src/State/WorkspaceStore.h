@@ -11,6 +11,13 @@
 #include <memory>
 #include <optional>
 
+// Where a slide sits in the project's arrays.
+struct SlideArrayPosition
+{
+    qsizetype item = 0;
+    qsizetype slide = 0;
+};
+
 // The one store of the open project, the selection, the queued and live slide and the output mode.
 // Every public operation and setter emits changed() once when it returns, also when nothing changed.
 class WorkspaceStore : public QObject
@@ -43,6 +50,10 @@ public:
 
     // Lookups, computed afresh on every call.
     QList<FlattenedSlide> flattenedSlides() const;
+    // The entry of flattenedSlides() of the first slide with this id, and the number of entries,
+    // without building the whole list.
+    std::optional<FlattenedSlide> flattenedSlide(const std::optional<QString>& id) const;
+    qsizetype flattenedSlideCount() const;
     std::optional<Slide> selectedSlide() const;
     std::optional<Slide> queuedSlide() const;
     std::optional<Slide> liveSlide() const;
@@ -115,6 +126,9 @@ private:
     const ShowOrderCache& showOrderCache() const;
 
     std::optional<Slide> slide(const std::optional<QString>& id) const;
+    // The first slide with the id in array order, as the editing operations look it up.
+    std::optional<SlideArrayPosition> slidePosition(const QString& id) const;
+    std::optional<QString> firstSlideID() const;
     std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
     void stepLive(qint64 offset);
     void stepQueue(qint64 offset);
