@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     const double save = medianMs([&] { ProjectFileService::save(loadedOnce, url); });
     const double encode = medianMs([&] { sink += ProjectFileService::encode(loadedOnce).size(); });
 
+    std::fflush(stdout);
     QProcess resident;
     resident.setProcessChannelMode(QProcess::ForwardedChannels);
     resident.start(QCoreApplication::applicationFilePath(), {u"--resident"_s, url.toLocalFile()});

@@ -137,7 +137,9 @@ struct ScaledKey
 // Each picture is decoded once, at the size that covers the largest screen (or the box asked for,
 // when that is larger), and every renderer size is scaled from that source. Three sources cover the
 // live, the queued and the edited slide, so a slide change scales a kept source instead of decoding;
-// the sizes drawn from them (the Display, the Stage, previews, thumbnails) are kept beside.
+// the sizes drawn from them (the Display, the Stage, previews, thumbnails) are kept beside. With a
+// 1920 x 1080 screen a source is about 10 MB; a 24 MP photo is never held in full (96 MB) unless a
+// box that large asks for it.
 RecentPictures<QString, Source>& sources()
 {
     static RecentPictures<QString, Source> kept(3, 96 * 1024 * 1024);
@@ -146,9 +148,13 @@ RecentPictures<QString, Source>& sources()
 
 RecentPictures<ScaledKey, QImage>& scaledPictures()
 {
-    static RecentPictures<ScaledKey, QImage> kept(24, 96 * 1024 * 1024);
+    static RecentPictures<ScaledKey, QImage> kept(64, 96 * 1024 * 1024);
     return kept;
 }
+
+// Rundown thumbnails of pictures not shown larger yet are decoded at their own size: a screen-sized
+// decode for each would cost more and push the sources of the shown slides out.
+constexpr int thumbnailSide = 256;
 
 // The device pixels of the largest screen, which the Display fills; empty without screens.
 QSizeF largestScreen()
@@ -163,7 +169,8 @@ QSizeF largestScreen()
     return largest;
 }
 
-std::optional<Source> decodedSource(const QString& dataUrl, const QSizeF& cover)
+// Decodes a data URL at the size that covers `cover`; the source keeps the picture's full size.
+std::optional<Source> decodedData(const QString& dataUrl, const QSizeF& cover)
 {
     const qsizetype comma = dataUrl.indexOf(u',');
     if (comma < 0)
@@ -180,9 +187,7 @@ std::optional<Source> decodedSource(const QString& dataUrl, const QSizeF& cover)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize full = uprightSize(reader);
-    // Without a box the picture is wanted in full; so is a source for it.
-    const QSizeF sourceCover = cover.isEmpty() ? QSizeF() : cover.expandedTo(largestScreen());
-    std::optional<QImage> image = decoded(reader, sourceCover);
+    std::optional<QImage> image = decoded(reader, cover);
     if (!image)
         return std::nullopt;
     return Source{full.isEmpty() ? image->size() : full, *image};
@@ -219,8 +224,16 @@ std::optional<QImage> image(const QString& dataUrl, const QSizeF& cover)
             source = nullptr;
     }
     std::optional<Source> fresh;
+    if (!source && !box.isEmpty() && std::max(box.width(), box.height()) <= thumbnailSide) {
+        const std::optional<Source> thumbnail = decodedData(dataUrl, QSizeF(box));
+        if (!thumbnail)
+            return std::nullopt;
+        scaledPictures().insert(key, thumbnail->image);
+        return thumbnail->image;
+    }
     if (!source) {
-        fresh = decodedSource(dataUrl, QSizeF(box));
+        // Without a box the picture is wanted in full; so is its source.
+        fresh = decodedData(dataUrl, box.isEmpty() ? QSizeF() : QSizeF(box).expandedTo(largestScreen()));
         if (!fresh)
             return std::nullopt;
         sources().insert(dataUrl, *fresh);
