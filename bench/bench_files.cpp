@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -51,11 +52,36 @@ void report(const char* what, double ms, const char* baseline, double baselineMs
                 baselineMs, ms / baselineMs);
 }
 
+// One field of /proc/self/status ("VmRSS", "VmHWM") in MB.
+double statusMB(const QByteArray& field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Run in a fresh process, so that nothing but the loaded project is in memory.
+int reportLoadedMemory(const QString& path)
+{
+    const double before = statusMB("VmRSS");
+    const VorlaProject project = ProjectFileService::loadProject(QUrl::fromLocalFile(path));
+    std::printf("resident after loadProject: %.0f MB (%.0f MB before, peak %.0f MB), %lld sections\n",
+                statusMB("VmRSS"), before, statusMB("VmHWM"), qlonglong(project.serviceItems.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--resident") == 0)
+        return reportLoadedMemory(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -80,6 +106,12 @@ int main(int argc, char** argv)
     const double print = medianMs([&] { sink += document.toJson(QJsonDocument::Indented).size(); });
     const double save = medianMs([&] { ProjectFileService::save(loadedOnce, url); });
     const double encode = medianMs([&] { sink += ProjectFileService::encode(loadedOnce).size(); });
+
+    std::fflush(stdout);
+    QProcess resident;
+    resident.setProcessChannelMode(QProcess::ForwardedChannels);
+    resident.start(QCoreApplication::applicationFilePath(), {u"--resident"_s, url.toLocalFile()});
+    resident.waitForFinished(-1);
 
     report("loadProject", load, "QJsonDocument::fromJson", parse);
     report("save", save, "QJsonDocument::toJson", print);

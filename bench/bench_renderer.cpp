@@ -31,17 +31,18 @@ constexpr double repeatBudget = 1;
 
 // A 4000 x 3000 photo-like JPEG at quality 90 as a data URL; the variant moves a few shapes, so
 // each variant is a different picture and nothing of an earlier one can be reused.
-SlideMedia photoMedia(int variant)
+SlideMedia photoMedia(int variant, QSize size = QSize(4000, 3000), int glows = 60)
 {
-    QImage picture(4000, 3000, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 4000, 3000);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
     gradient.setColorAt(0, QColor(20, 30, 90));
     gradient.setColorAt(1, QColor(210, 130, 50));
     painter.fillRect(picture.rect(), gradient);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 60; ++i) {
-        QRadialGradient glow(QPointF((i * 397 + variant * 131) % 4000, (i * 241 + variant * 71) % 3000), 300);
+    for (int i = 0; i < glows; ++i) {
+        QRadialGradient glow(QPointF((i * 397 + variant * 131) % size.width(), (i * 241 + variant * 71) % size.height()),
+                             300);
         glow.setColorAt(0, QColor::fromHsv((i * 37) % 360, 120, 255, 120));
         glow.setColorAt(1, Qt::transparent);
         painter.fillRect(picture.rect(), glow);
@@ -155,6 +156,30 @@ int main(int argc, char** argv)
             std::printf("%-44s %4dx%-5d %10.2f %10.3f\n", qPrintable(testCase.name.left(44)), size.width(),
                         size.height(), f, p);
         }
+    }
+    // A 24 MP photo as every renderer shows it: the Display, the canvas, the Stage's current and next
+    // slide, the transport preview and a rundown thumbnail. Each measurement takes a picture not seen before.
+    if (QStringLiteral("24 MP JPEG").contains(filter)) {
+        const QList<QSize> everySize{QSize(1920, 1080), QSize(960, 540), QSize(640, 360),
+                                     QSize(480, 270),   QSize(320, 180), QSize(178, 100)};
+        std::vector<double> firstPaint;
+        std::vector<double> sixSizes;
+        for (int r = 0; r < std::min(rounds, 5); ++r) {
+            Slide first = imageSlide(photoMedia(100 + 2 * r, QSize(6000, 4000), 6));
+            first.design.background.blurAmount = 0;
+            QImage display(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+            firstPaint.push_back(paintMilliseconds(first, display));
+            Slide every = imageSlide(photoMedia(101 + 2 * r, QSize(6000, 4000), 6));
+            every.design.background.blurAmount = 0;
+            double total = 0;
+            for (const QSize& size : everySize) {
+                QImage target(size, QImage::Format_ARGB32_Premultiplied);
+                total += paintMilliseconds(every, target);
+            }
+            sixSizes.push_back(total);
+        }
+        std::printf("24 MP JPEG (6000x4000, no blur): first paint at 1920x1080 %.1f ms; the six sizes together %.1f ms\n",
+                    median(firstPaint), median(sixSizes));
     }
     std::printf("worst first paint at 1920x1080: %.2f ms (target %.0f); worst repeated paint: %.3f ms (target %.0f)\n",
                 worstFirst, frameBudget, worstRepeat, repeatBudget);

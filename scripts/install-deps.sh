@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests (the real sessions need a window manager, xdotool,
-# xrandr, xprop, xwininfo and import) and the screenshots need, only when missing.
+# xrandr, xprop, xwininfo and import) and the screenshots need, only when missing. The image format
+# plugins let the image panel offer and the renderer draw WebP and TIFF photos.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
     fonts-lato fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-core
     adwaita-icon-theme breeze-icon-theme
     xvfb xauth

@@ -88,6 +88,8 @@ private slots:
     void saveIntoUnwritablePlaceFails_data();
     void saveIntoUnwritablePlaceFails();
     void unencodableProjectLeavesFileUntouched();
+    void equalMediaShareOneBufferOnLoad_data();
+    void equalMediaShareOneBufferOnLoad();
 
     void loadCurrentFileNormalizes();
     void loadFallsBackToLegacy_data();
@@ -140,6 +142,52 @@ void Tst_fileservice::saveThenLoadGivesTheSavedForm()
     VorlaProject expected = ProjectNormalizer::normalized(project);
     expected.updatedAt = loaded.updatedAt;
     QCOMPARE(loaded, expected);
+}
+
+// A photo that is a slide's image, its background and another slide's image is read into one
+// buffer, in the current and the legacy layout alike; another photo keeps its own, and the file
+// written back is the same bytes.
+void Tst_fileservice::equalMediaShareOneBufferOnLoad_data()
+{
+    QTest::addColumn<bool>("legacy");
+    QTest::newRow("current layout") << false;
+    QTest::newRow("legacy layout") << true;
+}
+
+void Tst_fileservice::equalMediaShareOneBufferOnLoad()
+{
+    QFETCH(bool, legacy);
+    const auto photo = [](char fill) {
+        // Built afresh each time, so that nothing is shared before the file is read.
+        return SlideMedia{u"data:image/jpeg;base64,"_qs + QString::fromLatin1(QByteArray(4096, fill).toBase64()),
+                          u"p.jpg"_qs, u"image/jpeg"_qs};
+    };
+    VorlaProject project = ProjectTemplates::demoProject();
+    project.updatedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    QList<Slide>& slides = project.serviceItems[0].slides;
+    QVERIFY(slides.size() >= 2);
+    slides[0].image = photo('a');
+    slides[0].design.background.image = photo('a');
+    slides[1].image = photo('a');
+    slides[1].design.background.image = photo('b');
+    QByteArray bytes = ProjectFileService::encode(ProjectNormalizer::normalized(project));
+    if (legacy) {
+        QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        object.remove(u"kind"_qs);
+        bytes = QJsonDocument(object).toJson();
+    }
+    write(u"p.vorladeck"_qs, bytes);
+
+    const VorlaProject loaded = ProjectFileService::loadProject(urlOf(u"p.vorladeck"_qs));
+    const QList<Slide>& read = loaded.serviceItems[0].slides;
+    QCOMPARE(read[0].image, photo('a'));
+    QCOMPARE(read[1].design.background.image, photo('b'));
+    const QChar* shared = read[0].image->dataUrl.constData();
+    QCOMPARE(read[0].design.background.image->dataUrl.constData(), shared);
+    QCOMPARE(read[1].image->dataUrl.constData(), shared);
+    QVERIFY(read[1].design.background.image->dataUrl.constData() != shared);
+    if (!legacy)
+        QCOMPARE(ProjectFileService::encode(loaded), bytes);
 }
 
 void Tst_fileservice::writtenFraming()

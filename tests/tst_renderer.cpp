@@ -1,4 +1,5 @@
 #include "Platform/FontSubstitutes.h"
+#include "Platform/QtFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "Theme/VorlaTheme.h"
 #include "Rendering/ElementRenderViews.h"
@@ -6,6 +7,8 @@
 #include "Rendering/VorlaImageLoader.h"
 
 #include <QBuffer>
+#include <QImageWriter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -642,6 +645,115 @@ private slots:
         QCOMPARE(image->size(), expected);
         QVERIFY(image->width() >= cover.width() - 1e-6 || image->size() == picture);
         QVERIFY(image->height() >= cover.height() - 1e-6 || image->size() == picture);
+    }
+
+    // One picture serves boxes of every size in any order: each gets the size that covers it (never
+    // smaller, never enlarged), with the picture's content where it belongs.
+    void onePictureServesEverySize()
+    {
+        QImage picture(QSize(2400, 1800), QImage::Format_RGB32);
+        picture.fill(QColor(200, 0, 0));
+        QPainter(&picture).fillRect(QRect(1200, 0, 1200, 1800), QColor(0, 0, 200));
+        const QString dataUrl = pngDataUrl(picture);
+        const QList<std::pair<QSizeF, QSize>> requests{
+            {QSizeF(192, 108), QSize(192, 144)},   {QSizeF(1600, 900), QSize(1600, 1200)},
+            {QSizeF(96, 54), QSize(96, 72)},       {QSizeF(2200, 1650), QSize(2200, 1650)},
+            {QSizeF(4000, 2250), QSize(2400, 1800)}, {QSizeF(320, 180), QSize(320, 240)},
+            {QSizeF(), QSize(2400, 1800)},         {QSizeF(192, 108), QSize(192, 144)}};
+        for (const auto& [cover, expected] : requests) {
+            const std::optional<QImage> image = VorlaImageLoader::image(dataUrl, cover);
+            QVERIFY(image);
+            QCOMPARE(image->size(), expected);
+            QVERIFY_PIXEL(*image, image->width() / 4, image->height() / 2, QColor(200, 0, 0));
+            QVERIFY_PIXEL(*image, image->width() * 3 / 4, image->height() / 2, QColor(0, 0, 200));
+        }
+    }
+
+    // Photos in the common formats are offered by the image panel and drawn as a background.
+    void photoFormatsArePickedAndDrawn_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("png") << QByteArray("png") << u"photo.png"_s;
+        QTest::newRow("jpeg") << QByteArray("jpeg") << u"photo.jpg"_s;
+        QTest::newRow("webp") << QByteArray("webp") << u"photo.webp"_s;
+        QTest::newRow("tiff") << QByteArray("tiff") << u"photo.tiff"_s;
+        QTest::newRow("tif") << QByteArray("tiff") << u"photo.tif"_s;
+    }
+
+    void photoFormatsArePickedAndDrawn()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, fileName);
+        const QString filter = QtFilePanels::imageNameFilter();
+        const QRegularExpressionMatch patterns = QRegularExpression(u"\\(([^)]*)\\)"_s).match(filter);
+        QVERIFY2(patterns.hasMatch(), qPrintable(filter));
+        bool offered = false;
+        for (const QString& pattern : patterns.captured(1).split(u' ', Qt::SkipEmptyParts)) {
+            const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(pattern),
+                                              QRegularExpression::CaseInsensitiveOption);
+            offered = offered || wildcard.match(fileName).hasMatch();
+        }
+        QVERIFY2(offered, qPrintable(filter));
+
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(100);
+        QVERIFY2(writer.write(filled(QSize(64, 48), QColor(0, 200, 0))), qPrintable(writer.errorString()));
+        SlideBackground background = solid(rgb(200, 0, 0));
+        background.kind = SlideBackgroundKind::image;
+        background.image = SlideMedia{u"data:image/x;base64,"_s + QString::fromLatin1(bytes.toBase64()), fileName,
+                                      u"image/x"_s};
+        const QImage image = SlideRendererView::render(slideWith(background), QSize(192, 108));
+        QVERIFY(near(image.pixel(96, 54), QColor(0, 200, 0), 8));
+    }
+
+    // A blur radius is the Gaussian's standard deviation for the background and the text shadow
+    // alike: one radius past a blurred straight edge, 16 % of the layer remains (2 % at half of it).
+    void blurRadiusIsStandardDeviation_data()
+    {
+        QTest::addColumn<bool>("textShadow");
+        QTest::newRow("background blur") << false;
+        QTest::newRow("text shadow") << true;
+    }
+
+    void blurRadiusIsStandardDeviation()
+    {
+        QFETCH(bool, textShadow);
+        // Radius 30 at scale 0.5: a standard deviation of 15 pixels.
+        const int sigma = 15;
+        const QSize size(960, 540);
+        Slide slide;
+        if (textShadow) {
+            SlideElement element = textElement(u"I"_s, {0, 0, 1920, 1080});
+            element.text->fontSize = 900;
+            element.text->textColor = rgb(0, 0, 0, 0);
+            element.text->shadow = TextShadow{rgb(0, 0, 0), 30, 0, 0};
+            slide = slideWith(solid(rgb(255, 255, 255)), {element});
+        } else {
+            SlideBackground background = solid(rgb(0, 0, 0));
+            background.kind = SlideBackgroundKind::image;
+            background.image = SlideMedia{pngDataUrl(filled(QSize(400, 300), white)), u"p.png"_s, u"image/png"_s};
+            background.blurAmount = 30;
+            slide = slideWith(background);
+        }
+        const QImage image = SlideRendererView::render(slide, size);
+        const int y = size.height() / 2;
+        // How much of the blurred layer covers each pixel of the middle row: the shadow darkens white,
+        // the picture lightens the black backdrop.
+        const auto coverage = [&](int x) {
+            const double red = qRed(image.pixel(x, y)) / 255.0;
+            return textShadow ? 1 - red : red;
+        };
+        int edge = 0;
+        while (edge < size.width() / 2 && coverage(edge) < 0.5)
+            ++edge;
+        QVERIFY(edge < size.width() / 2);
+        // The picture's edge is the canvas's left edge; the shadow's is the glyph's stem.
+        const double outside = textShadow ? coverage(edge - sigma) : 1 - coverage(sigma);
+        QVERIFY2(outside > 0.10 && outside < 0.23, qPrintable(u"%1 at edge %2"_s.arg(outside).arg(edge)));
     }
 
     // A renderer placed far inside a window (the Stage's NEXT preview, the transport thumbnails)

@@ -2,9 +2,41 @@
 
 #include "Models/JsonReader.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
+
+namespace {
+
+// The media texts read under the current SharedMediaScope, found by their length and their tail:
+// data URLs of one type share their head, and hashing megabytes of base64 would cost more than
+// the comparison of the few texts of equal length and tail.
+struct MediaStrings
+{
+    QMultiHash<size_t, QString> texts;
+
+    QString shared(const QString& text)
+    {
+        const QStringView tail = QStringView(text).right(std::min<qsizetype>(text.size(), 256));
+        const size_t key = qHash(tail) ^ size_t(text.size());
+        for (auto it = texts.constFind(key); it != texts.cend() && it.key() == key; ++it) {
+            if (*it == text)
+                return *it;
+        }
+        texts.insert(key, text);
+        return text;
+    }
+};
+
+thread_local MediaStrings* currentMediaStrings = nullptr;
+
+QString sharedMediaText(const QString& text)
+{
+    return currentMediaStrings && text.size() > 0 ? currentMediaStrings->shared(text) : text;
+}
+
+} // namespace
 
 namespace ModelJson::detail {
 
@@ -342,7 +374,7 @@ void fromJson(const QJsonValue& json, CanvasFrame& out)
 void fromJson(const QJsonValue& json, SlideMedia& out)
 {
     const ObjectReader reader(json);
-    out = {reader.string(u"dataUrl"_qs), reader.string(u"name"_qs), reader.string(u"mimeType"_qs)};
+    out = {sharedMediaText(reader.string(u"dataUrl"_qs)), reader.string(u"name"_qs), reader.string(u"mimeType"_qs)};
 }
 
 void fromJson(const QJsonValue& json, GradientBackground& out)
@@ -355,7 +387,10 @@ void fromJson(const QJsonValue& json, GradientBackground& out)
 void fromJson(const QJsonValue& json, VideoBackground& out)
 {
     const ObjectReader reader(json);
-    out = {reader.string(u"name"_qs), reader.optionalString(u"dataUrl"_qs)};
+    std::optional<QString> dataUrl = reader.optionalString(u"dataUrl"_qs);
+    if (dataUrl)
+        dataUrl = sharedMediaText(*dataUrl);
+    out = {reader.string(u"name"_qs), dataUrl};
 }
 
 void fromJson(const QJsonValue& json, SlideBackground& out)
@@ -470,6 +505,7 @@ void fromJson(const QJsonValue& json, ServiceItem& out)
 
 void fromJson(const QJsonValue& json, VorlaProject& out)
 {
+    const SharedMediaScope sharing;
     const ObjectReader reader(json);
     out = {reader.string(u"id"_qs),
            reader.string(u"name"_qs),
@@ -477,6 +513,22 @@ void fromJson(const QJsonValue& json, VorlaProject& out)
            reader.enumeration<ProjectKind>(u"kind"_qs),
            reader.required(u"updatedAt"_qs, dateValue),
            reader.list<ServiceItem>(u"serviceItems"_qs)};
+}
+
+SharedMediaScope::SharedMediaScope()
+{
+    if (!currentMediaStrings) {
+        currentMediaStrings = new MediaStrings;
+        m_owner = true;
+    }
+}
+
+SharedMediaScope::~SharedMediaScope()
+{
+    if (m_owner) {
+        delete currentMediaStrings;
+        currentMediaStrings = nullptr;
+    }
 }
 
 // ---- Dates ----

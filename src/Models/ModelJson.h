@@ -12,6 +12,20 @@
 // Dates (updatedAt) are ISO 8601 internet date-time in UTC with whole seconds and "Z".
 namespace ModelJson {
 
+// While one lives, equal media data URLs read on this thread share one string buffer, so a picture
+// that is both a slide's image and its background is held once. Scopes nest; the outermost decides.
+class SharedMediaScope
+{
+public:
+    SharedMediaScope();
+    ~SharedMediaScope();
+    SharedMediaScope(const SharedMediaScope&) = delete;
+    SharedMediaScope& operator=(const SharedMediaScope&) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 QJsonObject toJson(const RGBAColor& value);
 QJsonObject toJson(const CanvasSize& value);
 QJsonObject toJson(const CanvasFrame& value);

@@ -15,15 +15,15 @@ std::optional<QUrl> runDialog(QFileDialog& dialog)
     return dialog.selectedUrls().constFirst();
 }
 
-QString imageFilter()
+} // namespace
+
+QString QtFilePanels::imageNameFilter()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
-
-} // namespace
 
 std::optional<QUrl> QtFilePanels::runProjectOpenPanel()
 {
@@ -40,7 +40,7 @@ std::optional<QUrl> QtFilePanels::runImageOpenPanel()
     QFileDialog dialog(m_parent, ProjectFileService::imageOpenPanelTitle());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(imageFilter());
+    dialog.setNameFilter(imageNameFilter());
     return runDialog(dialog);
 }
 

@@ -16,6 +16,9 @@ public:
     std::optional<QUrl> runImageOpenPanel() override;
     std::optional<QUrl> runProjectSavePanel(const QString& defaultName) override;
 
+    // The image panel's name filter: every format the installed image plugins decode.
+    static QString imageNameFilter();
+
 private:
     QPointer<QWidget> m_parent;
 };

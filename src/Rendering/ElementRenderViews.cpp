@@ -196,7 +196,7 @@ void paintTextEffects(QPainter& painter, const TextBoxKey& layoutKey, const Rend
         glyphs.fill(painter, textColor, placement);
         return;
     }
-    const double extent = (hasShadow ? std::hypot(text.shadow->x, text.shadow->y) + 1.5 * text.shadow->radius : 0)
+    const double extent = (hasShadow ? std::hypot(text.shadow->x, text.shadow->y) + 3 * text.shadow->radius : 0)
                           + (hasOutline ? std::abs(text.outline->width) : 0);
     const double margin = extent * scale + 2;
     const QRect visible = RenderGeometry::deviceBounds(
@@ -205,9 +205,9 @@ void paintTextEffects(QPainter& painter, const TextBoxKey& layoutKey, const Rend
         return;
     const double deviceScale = RenderGeometry::deviceScale(painter);
     const QPointF shadowOffset = hasShadow ? QPointF(text.shadow->x * scale, text.shadow->y * scale) : QPointF();
-    // A text shadow's radius spans about two standard deviations; huge values are capped.
-    const double sigma =
-        hasShadow ? std::min(std::max(text.shadow->radius, 0.0) * scale * deviceScale / 2, 250.0) : 0;
+    // A shadow's radius is the standard deviation of its blur, as for the background's blur; huge
+    // values are capped.
+    const double sigma = hasShadow ? std::min(std::max(text.shadow->radius, 0.0) * scale * deviceScale, 250.0) : 0;
     const QPointF outlineOffset = hasOutline ? QPointF(text.outline->width * scale, 0) : QPointF();
     const QLineF outlineShift = painter.deviceTransform().map(QLineF(QPointF(), outlineOffset));
     const double shift = std::min(std::hypot(outlineShift.dx(), outlineShift.dy()),

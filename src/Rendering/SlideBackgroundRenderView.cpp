@@ -95,6 +95,7 @@ void paintImage(QPainter& painter, const QString& dataUrl, const QImage& image, 
         painter.restore();
         return;
     }
+    // The radius is the Gaussian's standard deviation, as a text shadow's radius is.
     const double sigma = std::min(radius * RenderGeometry::deviceScale(painter), maximumBlurSigma);
     const QRect visible = RenderGeometry::deviceBounds(painter, box);
     const std::array<int, 3> radii = RenderGeometry::boxRadiiForGaussian(sigma);

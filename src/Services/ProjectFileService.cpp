@@ -13,6 +13,10 @@
 
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 QString ProjectFileError::localizedDescription() const
 {
     switch (m_case) {
@@ -104,36 +108,61 @@ QString mimeTypeForExtension(const QString& fileName)
     return type.name();
 }
 
+// The file, the document and the copies of their texts were freed, but the allocator keeps pages
+// of the holes they left; hand those back, or the bytes of a project with photos stay resident twice.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 VorlaProject loadProject(const QUrl& url)
 {
     const SecurityScope scope(url);
     QString readError;
-    const std::optional<QByteArray> bytes = readRegularFile(url, &readError);
+    std::optional<QByteArray> bytes = readRegularFile(url, &readError);
     if (!bytes)
         throw ProjectFileError(ProjectFileError::Case::unableToRead);
 
-    const std::optional<QJsonValue> json = parseJson(*bytes);
+    // The file's bytes and then the document go as soon as they are read: with embedded photos
+    // each is tens of megabytes.
+    std::optional<QJsonValue> json = parseJson(*std::move(bytes));
+    bytes.reset();
     if (!json)
         throw ProjectFileError(ProjectFileError::Case::unsupportedFormat);
 
-    try {
-        VorlaProject project;
-        ModelJson::fromJson(*json, project);
-        if (!project.serviceItems.isEmpty())
-            return ProjectNormalizer::normalized(project);
-    } catch (const DecodingError&) {
-        // Not the current layout: the legacy reader gets its turn.
+    std::optional<VorlaProject> current;
+    std::optional<LegacyVorlaDeckDocument> legacy;
+    {
+        // Both readers share one table, so a picture used twice is held once whichever layout reads it.
+        const ModelJson::SharedMediaScope sharing;
+        try {
+            VorlaProject project;
+            ModelJson::fromJson(*json, project);
+            if (!project.serviceItems.isEmpty())
+                current = std::move(project);
+        } catch (const DecodingError&) {
+            // Not the current layout: the legacy reader gets its turn.
+        }
+        if (!current) {
+            try {
+                LegacyVorlaDeckDocument document;
+                ModelJson::fromJson(*json, document);
+                legacy = std::move(document);
+            } catch (const DecodingError&) {
+                throw ProjectFileError(ProjectFileError::Case::unsupportedFormat);
+            }
+        }
     }
-
-    LegacyVorlaDeckDocument legacy;
-    try {
-        ModelJson::fromJson(*json, legacy);
-    } catch (const DecodingError&) {
-        throw ProjectFileError(ProjectFileError::Case::unsupportedFormat);
-    }
-    return ProjectNormalizer::project(legacy);
+    json.reset();
+    VorlaProject project = current ? ProjectNormalizer::normalized(*current) : ProjectNormalizer::project(*legacy);
+    current.reset();
+    legacy.reset();
+    returnFreedMemory();
+    return project;
 }
 
 void save(const VorlaProject& project, const QUrl& url)
