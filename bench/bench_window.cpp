@@ -281,6 +281,8 @@ void benchmarkShow(int slides, int samples, const QString& folder)
         row(slides, "keystroke in the inspector's slide title",
             measure(samples, paints, console.display, nothing, [titleField](int) { QTest::keyClick(titleField, Qt::Key_A); }),
             frameMs, "frame", "<= 8 ms");
+        if (!store.selectedSlide()->title.endsWith(QString(samples + 1, u'a')))
+            std::printf("%6d  the keys did not reach the slide title\n", slides);
     } else {
         std::printf("%6d  no slide title field in the inspector\n", slides);
     }
@@ -299,6 +301,8 @@ void benchmarkShow(int slides, int samples, const QString& folder)
             measure(samples, paints, console.display, nothing,
                     [sectionField](int) { QTest::keyClick(sectionField, Qt::Key_A); }),
             frameMs, "frame", "<= 8 ms");
+        if (store.project().serviceItems.at(1).title != sectionTitle + QString(samples + 1, u'a'))
+            std::printf("%6d  the keys did not reach the section title\n", slides);
     } else {
         std::printf("%6d  no title field shows \"%s\" in the rundown\n", slides, qPrintable(sectionTitle));
     }
