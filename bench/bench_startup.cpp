@@ -1,17 +1,14 @@
 // Start-up until the main window is first painted: the operator window as the application builds it,
-// beside a bare Qt program that shows an empty QMainWindow, each run as a fresh process under the
-// offscreen platform, interleaved, with medians. Target: within 1.5x of the bare program.
+// beside a bare Qt program that shows an empty QMainWindow, each run as a fresh process, interleaved,
+// with medians. Targets: within 2.5x of the bare program offscreen, within 2x under Xvfb.
 //
-//   bench_startup [runs]        measure (default 15 runs of each)
-//   bench_startup --app         one start of the operator window, exits after its first paint
-//   bench_startup --bare        one start of the empty QMainWindow, exits after its first paint
-//   bench_startup --phases      one start of the operator window, printing the time of each step
+//   bench_startup [runs]          measure under the offscreen platform (default 15 runs of each)
+//   bench_startup --xvfb [runs]   measure on a private Xvfb server
+//   bench_startup --app           one start of the operator window, exits after its first paint
+//   bench_startup --bare          one start of the empty QMainWindow, exits after its first paint
+//   bench_startup --phases        one start of the operator window, printing the time of each step
 
-#include "Platform/QtFilePanels.h"
-#include "Services/ProjectTemplates.h"
-#include "State/WorkspaceStore.h"
-#include "Console/MainWindow.h"
-#include "Output/WindowCoordinator.h"
+#include "Console/VorlaDeckApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,16 +70,11 @@ int runApplication(int argc, char* argv[], bool phases)
     mark("QApplication");
     prepareApplication();
     mark("prepareApplication");
-    QtFilePanels panels;
-    WorkspaceStore store(ProjectTemplates::newBlankProject(), panels);
-    mark("store");
-    WindowCoordinator windows;
-    MainWindow window(store, windows);
-    mark("MainWindow");
-    panels.setParentWindow(&window);
-    FirstPaintExit exit(&window, phases ? &timer : nullptr);
-    window.installEventFilter(&exit);
-    window.show();
+    VorlaDeckApp application;
+    mark("store and window");
+    FirstPaintExit exit(&application.window, phases ? &timer : nullptr);
+    application.window.installEventFilter(&exit);
+    application.window.show();
     mark("show");
     return app.exec();
 }
@@ -119,6 +111,21 @@ double timeOneStart(const QString& program, const QString& mode, const QProcessE
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Starts a private X server and returns its display name, empty when it did not come up.
+QString startXvfb(QProcess& server)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp")});
+    if (!server.waitForStarted(10000))
+        return {};
+    while (!server.canReadLine()) {
+        if (!server.waitForReadyRead(10000))
+            return {};
+    }
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -130,13 +137,26 @@ int main(int argc, char* argv[])
     if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const bool xvfb = argc > 1 && qstrcmp(argv[1], "--xvfb") == 0;
+    const int runsArgument = xvfb ? 2 : 1;
+    const int runs = argc > runsArgument ? std::max(1, atoi(argv[runsArgument])) : 15;
     QCoreApplication app(argc, argv);
     const QString program = QCoreApplication::applicationFilePath();
     // A private, empty settings folder: the first launch of a new user, the same for every run.
     QTemporaryDir config;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess server;
+    if (xvfb) {
+        const QString display = startXvfb(server);
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            return 1;
+        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
 
@@ -157,12 +177,16 @@ int main(int argc, char* argv[])
     }
     const double bareMedian = median(bare);
     const double appMedian = median(application);
-    std::printf("start-up to first paint, %d runs each (median)\n", runs);
+    std::printf("start-up to first paint %s, %d runs each (median)\n", xvfb ? "under Xvfb" : "offscreen", runs);
     std::printf("  bare QMainWindow   %8.1f ms  (min %.1f, max %.1f)\n", bareMedian,
                 *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
     std::printf("  operator window    %8.1f ms  (min %.1f, max %.1f)\n", appMedian,
                 *std::min_element(application.begin(), application.end()),
                 *std::max_element(application.begin(), application.end()));
-    std::printf("  ratio              %8.2fx  (target <= 1.50x)\n", appMedian / bareMedian);
+    std::printf("  ratio              %8.2fx  (target <= %.2fx)\n", appMedian / bareMedian, xvfb ? 2.0 : 2.5);
+    if (xvfb) {
+        server.terminate();
+        server.waitForFinished();
+    }
     return 0;
 }

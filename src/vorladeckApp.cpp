@@ -1,10 +1,6 @@
 // The application entry: one store and one window coordinator for the whole run.
 
-#include "Platform/QtFilePanels.h"
-#include "Services/ProjectTemplates.h"
-#include "State/WorkspaceStore.h"
-#include "Console/MainWindow.h"
-#include "Output/WindowCoordinator.h"
+#include "Console/VorlaDeckApp.h"
 
 #include <QApplication>
 
@@ -13,14 +9,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     prepareApplication();
 
-    QtFilePanels panels;
-    WorkspaceStore store(ProjectTemplates::newBlankProject(), panels);
-    WindowCoordinator windows;
-
-    MainWindow window(store, windows);
-    panels.setParentWindow(&window);
-    window.show();
+    VorlaDeckApp application;
+    application.window.show();
     // A file manager's "Open with" passes the project file; the window is up first, so an error shows over it.
-    openStartArguments(store, QCoreApplication::arguments().mid(1));
+    openStartArguments(application.store, QCoreApplication::arguments().mid(1));
     return app.exec();
 }

@@ -75,16 +75,36 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
     m_transport->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(m_transport, 0, Qt::AlignHCenter);
 
+    // The keyboard rests here, on no text input, so the show keys work; an open inline editor takes
+    // it over while it is drawn open.
+    connect(m_canvas->overlay(), &CanvasEditingOverlay::inlineEditorChanged, this,
+            [this](QWidget* editor) { setFocusProxy(editor); });
+
+    connect(&store, &WorkspaceStore::changed, this, &OperatorView::refresh);
+    applyTheme();
+    refresh();
+}
+
+QDialog* OperatorView::startPanelSheet()
+{
+    if (m_startSheet)
+        return m_startSheet;
     m_startSheet = new QDialog(this);
     m_startSheet->setWindowModality(Qt::WindowModal);
     auto* sheetLayout = new QVBoxLayout(m_startSheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
-    sheetLayout->addWidget(new StartPanelView(store, m_startSheet));
+    sheetLayout->addWidget(new StartPanelView(m_store, m_startSheet));
     connect(m_startSheet, &QDialog::finished, this, [this] {
         if (m_store.isStartPanelPresented())
             m_store.setIsStartPanelPresented(false);
     });
+    return m_startSheet;
+}
 
+QMessageBox* OperatorView::errorAlert()
+{
+    if (m_alert)
+        return m_alert;
     m_alert = new QMessageBox(this);
     m_alert->setWindowTitle(QStringLiteral("VorlaDeck"));
     m_alert->setText(QStringLiteral("VorlaDeck"));
@@ -95,15 +115,7 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
         if (m_store.errorMessage())
             m_store.setErrorMessage(std::nullopt);
     });
-
-    // The keyboard rests here, on no text input, so the show keys work; an open inline editor takes
-    // it over while it is drawn open.
-    connect(m_canvas->overlay(), &CanvasEditingOverlay::inlineEditorChanged, this,
-            [this](QWidget* editor) { setFocusProxy(editor); });
-
-    connect(&store, &WorkspaceStore::changed, this, &OperatorView::refresh);
-    applyTheme();
-    refresh();
+    return m_alert;
 }
 
 QWidget* OperatorView::makeProjectBar()
@@ -174,16 +186,16 @@ void OperatorView::refresh()
 
 void OperatorView::refreshPresentation()
 {
-    if (m_store.isStartPanelPresented() && !m_startSheet->isVisible())
+    if (m_store.isStartPanelPresented() && !startPanelSheet()->isVisible())
         m_startSheet->open();
-    else if (!m_store.isStartPanelPresented() && m_startSheet->isVisible())
+    else if (!m_store.isStartPanelPresented() && m_startSheet && m_startSheet->isVisible())
         m_startSheet->close();
 
     if (const auto& message = m_store.errorMessage()) {
-        m_alert->setInformativeText(*message);
+        errorAlert()->setInformativeText(*message);
         if (!m_alert->isVisible())
             m_alert->open();
-    } else if (m_alert->isVisible()) {
+    } else if (m_alert && m_alert->isVisible()) {
         m_alert->close();
     }
 }

@@ -28,8 +28,9 @@ public:
     OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QWidget* parent = nullptr);
 
     TransportView* transportView() const { return m_transport; }
-    QDialog* startPanelSheet() const { return m_startSheet; }
-    QMessageBox* errorAlert() const { return m_alert; }
+    // The sheet and the alert are built when first shown or asked for: a new window shows neither.
+    QDialog* startPanelSheet();
+    QMessageBox* errorAlert();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <optional>
 
 namespace {
 
@@ -81,6 +84,66 @@ void ensureIconTheme()
     Q_UNUSED(done);
 }
 
+// The theme icon drawn in one colour at 1x and 2x of `size`.
+QIcon tintedPixmaps(const QIcon& source, const QColor& color, int size)
+{
+    QIcon tinted;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size), scale);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
+// Rasterising an SVG theme icon is the dearest part of building a view, and many buttons of a new
+// window are not painted yet (hidden blocks, closed sheets): the tinted pixmaps are drawn when first asked for.
+class TintedIconEngine : public QIconEngine
+{
+public:
+    TintedIconEngine(const QIcon& source, const QColor& color, int size)
+        : m_source(source), m_color(color), m_size(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        tinted().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return tinted().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return tinted().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return tinted().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new TintedIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TintedIconEngine"); }
+
+private:
+    const QIcon& tinted()
+    {
+        if (!m_tinted)
+            m_tinted = tintedPixmaps(m_source, m_color, m_size);
+        return *m_tinted;
+    }
+
+    QIcon m_source;
+    QColor m_color;
+    int m_size;
+    std::optional<QIcon> m_tinted;
+};
+
 } // namespace
 
 QIcon symbolIcon(const QString& symbolName)
@@ -103,8 +166,8 @@ void setSymbol(QAbstractButton* button, const QString& symbolName, const QString
 
 QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
 {
-    // Rasterising an SVG theme icon is the dearest part of building a view, and every refresh asks
-    // again; the icon theme does not change while the application runs, so the result is kept.
+    // Every refresh asks again; the icon theme does not change while the application runs, so the icon
+    // is kept, and its engine keeps the pixmaps once drawn.
     static QHash<QString, QIcon> cache;
     const QString key = symbolName + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
         + QString::number(size);
@@ -114,18 +177,7 @@ QIcon tintedSymbolIcon(const QString& symbolName, const QColor& color, int size)
     const QIcon source = symbolIcon(symbolName);
     if (source.isNull())
         return cache.insert(key, QIcon()).value();
-    QIcon tinted;
-    for (const qreal scale : {1.0, 2.0}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size), scale);
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), color);
-        painter.end();
-        tinted.addPixmap(pixmap);
-    }
-    return cache.insert(key, tinted).value();
+    return cache.insert(key, QIcon(new TintedIconEngine(source, color, size))).value();
 }
 
 void setTintedSymbol(QAbstractButton* button, const QString& symbolName, const QColor& color,
