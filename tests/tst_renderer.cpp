@@ -563,6 +563,24 @@ private slots:
         QVERIFY2(qAbs(spacedAt - plainAt) <= 1, qPrintable(u"%1 vs %2"_s.arg(spacedAt).arg(plainAt)));
     }
 
+    // Text cut at 45 % in a later paragraph keeps each line that shows in its own place, once.
+    void cutTextDrawsEachLineOnce()
+    {
+        const QString verses = u"Amazing grace how sweet the sound\nthat saved a wretch like me\n"_s.repeated(8);
+        const RenderText::Outlines& glyphs =
+            TextElementRenderView::outlines(TextElementProperties::lyric(verses), QSizeF(1480, 360));
+        QVERIFY(glyphs.glyphs.size() > 100);
+        for (qsizetype i = 0; i < glyphs.glyphs.size(); ++i) {
+            const QRectF one = glyphs.glyphs[i].boundingRect();
+            QVERIFY(QRectF(0, 0, 1480, 360).contains(one));
+            for (qsizetype j = i + 1; j < glyphs.glyphs.size(); ++j) {
+                const QRectF both = one & glyphs.glyphs[j].boundingRect();
+                QVERIFY2(both.width() * both.height() < 0.3 * one.width() * one.height(),
+                         qPrintable(u"glyphs %1 and %2 overlap"_s.arg(i).arg(j)));
+            }
+        }
+    }
+
     // Only what the box can show is laid out: for every kind of text the outlines are those of the
     // whole text laid out at every size tried.
     void boundedLayoutMatchesWholeText_data()
