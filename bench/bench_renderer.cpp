@@ -1,6 +1,7 @@
 // Frame times of the slide renderer at the Display's size (1920 x 1080) and the transport
 // thumbnails' (178 x 100): the first paint of a slide (nothing of it seen before) and a repeated
 // paint of the same slide at the same size. Prints the median of each in milliseconds.
+// Also a lyric slide whose text is 1 MB and 50 MB long: only the lines its box can show may cost.
 // Run: QT_QPA_PLATFORM=offscreen bench_renderer [rounds] [part of a slide name]
 
 #include "Platform/FontSubstitutes.h"
@@ -118,6 +119,19 @@ int main(int argc, char** argv)
     for (const ServiceItem& item : demo.serviceItems) {
         for (const Slide& slide : item.slides)
             cases.append({item.title + u" / "_qs + slide.title, [slide](int round) { return freshVariant(slide, round); }});
+    }
+    // Verses of ordinary lines repeated to the given size; the box shows a few of them.
+    for (const qsizetype megabytes : {1, 50}) {
+        const QString name = QString::number(megabytes) + u" MB lyric text"_qs;
+        if (!name.contains(filter))
+            continue;
+        const QString verse = QStringLiteral("Amazing grace, how sweet the sound that saved a wretch like me\n"
+                                             "I once was lost, but now am found, was blind but now I see\n");
+        const QString body = verse.repeated(megabytes * 1000 * 1000 / verse.size() + 1);
+        cases.append({name, [body](int round) {
+                          return ProjectTemplates::slide(QStringLiteral("Long"), QString::number(round) + body, 0,
+                                                         QStringLiteral("centerLyric"));
+                      }});
     }
     const QString photoCase = QStringLiteral("4000x3000 JPEG, blur 20");
     std::vector<SlideMedia> photos;

@@ -3,6 +3,7 @@
 #include "Services/ProjectTemplates.h"
 #include "Theme/VorlaTheme.h"
 #include "Rendering/ElementRenderViews.h"
+#include "Rendering/RenderText.h"
 #include "Rendering/SlideRendererView.h"
 #include "Rendering/VorlaImageLoader.h"
 
@@ -90,6 +91,59 @@ bool near(QRgb actual, QColor expected, int tolerance = 3)
     QVERIFY2(near((image).pixel((x), (y)), (color)),                                                             \
              qPrintable(u"pixel (%1, %2) is %3, expected %4"_s.arg(x).arg(y)                                     \
                             .arg(QColor((image).pixel((x), (y))).name(), QColor(color).name())))
+
+// The pixels brighter than half in red inside area: where the text's ink lies.
+QRect inkBounds(const QImage& image, const QRect& area)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qRed(image.pixel(x, y)) > 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The renderer's text layout without any bound on the work: every line laid out at every size
+// tried, the whole text upper-cased; what the bounded layout must give for any text.
+RenderText::Outlines unboundedOutlines(const TextElementProperties& text, const QSizeF& box)
+{
+    const QString shown = text.displayText();
+    const double width = box.width() - 2 * text.padding;
+    const double height = box.height() - 2 * text.padding;
+    auto build = [&](double factor, bool cut) {
+        QFont font = RenderText::font(text.fontFamily, text.fontSize * factor, fontWeight(text.weight));
+        font.setLetterSpacing(QFont::AbsoluteSpacing, text.characterSpacing * factor);
+        const double spacing = std::max((text.lineHeight - 1) * text.fontSize * factor, 0.0);
+        return RenderText::layout(shown, font, width, textAlignment(text.alignment), spacing, cut,
+                                  cut ? height : -1);
+    };
+    auto fits = [&](const RenderText::Block& block) { return block.fits && block.size.height() <= height + 1e-6; };
+    RenderText::Block block = build(1, false);
+    if (!fits(block)) {
+        block = build(0.45, false);
+        if (!fits(block)) {
+            block = build(0.45, true);
+        } else {
+            double low = 0.45;
+            double high = 1;
+            for (int step = 0; step < 8; ++step) {
+                const double middle = (low + high) / 2;
+                RenderText::Block candidate = build(middle, false);
+                if (fits(candidate)) {
+                    low = middle;
+                    block = std::move(candidate);
+                } else {
+                    high = middle;
+                }
+            }
+        }
+    }
+    const double factor = RenderText::horizontalFactor(frameAlignment(text.alignment));
+    return RenderText::outline(block).translated(text.padding + (width - block.size.width()) * factor,
+                                                 text.padding + (height - block.linesHeight) / 2);
+}
 
 const QColor black(0, 0, 0);
 const QColor white(255, 255, 255);
@@ -435,6 +489,143 @@ private slots:
             }
         }
         QVERIFY2(right > 1700 - 40 - 20 && right < 1700 - 40, qPrintable(QString::number(right)));
+    }
+
+    // The laid-out lines are centred in the frame: the leading below the last line is not part of them.
+    void linesAreCentredInTheFrame_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("lineHeight");
+        QTest::newRow("one line") << u"Avenir Next"_s << u"H"_s << 1.0;
+        QTest::newRow("three lines, spaced") << u"Avenir Next"_s << u"H\nH\nH"_s << 1.2;
+        QTest::newRow("serif") << u"Georgia"_s << u"H\nH"_s << 1.0;
+    }
+
+    void linesAreCentredInTheFrame()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(double, lineHeight);
+        SlideElement element = textElement(text, {200, 240, 1500, 600});
+        element.text->fontFamily = family;
+        element.text->fontSize = 100;
+        element.text->lineHeight = lineHeight;
+        const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), QSize(1920, 1080));
+        const QRect ink = inkBounds(image, QRect(200, 240, 1500, 600));
+        const QFontMetricsF metrics(RenderText::font(family, 100, QFont::Bold));
+        const qsizetype lines = text.count(u'\n') + 1;
+        const double step = metrics.height() + metrics.leading() + (lineHeight - 1) * 100;
+        // From the first line's top to the last line's descent, centred on the frame's middle (540).
+        const double linesHeight = (lines - 1) * step + metrics.ascent() + metrics.descent();
+        const double capTop = 540 - linesHeight / 2 + metrics.ascent() - metrics.capHeight();
+        const double baseline = 540 + linesHeight / 2 - metrics.descent();
+        qInfo("%s: cap top %d px (centred lines: %.1f), last baseline %d px (%.1f), leading %.1f px", QTest::currentDataTag(),
+              ink.top(), capTop, ink.bottom() + 1, baseline, metrics.leading());
+        QVERIFY2(qAbs(ink.top() - capTop) <= 1.5, qPrintable(QString::number(ink.top())));
+        QVERIFY2(qAbs(ink.bottom() + 1 - baseline) <= 1.5, qPrintable(QString::number(ink.bottom() + 1)));
+    }
+
+    // Character spacing goes between characters: aligned text keeps its edge or centre whatever the spacing.
+    void characterSpacingOnlyBetweenCharacters_data()
+    {
+        QTest::addColumn<TextAlignmentValue>("alignment");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("centred, 20") << TextAlignmentValue::center << 20.0 << 1.0;
+        QTest::newRow("right, 30") << TextAlignmentValue::right << 30.0 << 1.0;
+        QTest::newRow("left, 30") << TextAlignmentValue::left << 30.0 << 1.0;
+        QTest::newRow("right, -10") << TextAlignmentValue::right << -10.0 << 1.0;
+        QTest::newRow("right, 30, two lines at half size") << TextAlignmentValue::right << 30.0 << 0.5;
+    }
+
+    void characterSpacingOnlyBetweenCharacters()
+    {
+        QFETCH(TextAlignmentValue, alignment);
+        QFETCH(double, spacing);
+        QFETCH(double, scale);
+        const QSize size(qRound(1920 * scale), qRound(1080 * scale));
+        auto inkOf = [&](double characterSpacing) {
+            SlideElement element = textElement(scale < 1 ? u"HIH\nHH"_s : u"HIH"_s, {200, 300, 1500, 400});
+            element.text->alignment = alignment;
+            element.text->padding = 40;
+            element.text->characterSpacing = characterSpacing;
+            const QImage image = SlideRendererView::render(slideWith(solid(rgb(0, 0, 0)), {element}), size);
+            return inkBounds(image, QRect(QPoint(), size));
+        };
+        const QRect plain = inkOf(0);
+        const QRect spaced = inkOf(spacing);
+        // Two gaps between three letters.
+        QVERIFY2(qAbs(spaced.width() - plain.width() - 2 * spacing * scale) <= 1.5,
+                 qPrintable(u"%1 -> %2"_s.arg(plain.width()).arg(spaced.width())));
+        const double anchor = alignment == TextAlignmentValue::left ? 0 : alignment == TextAlignmentValue::center ? 0.5 : 1;
+        const double plainAt = plain.left() + anchor * plain.width();
+        const double spacedAt = spaced.left() + anchor * spaced.width();
+        qInfo("%s: ink %s at %.1f px without spacing, at %.1f px with it", QTest::currentDataTag(),
+              anchor == 0.5 ? "centre" : "edge", plainAt, spacedAt);
+        QVERIFY2(qAbs(spacedAt - plainAt) <= 1, qPrintable(u"%1 vs %2"_s.arg(spacedAt).arg(plainAt)));
+    }
+
+    // Text cut at 45 % in a later paragraph keeps each line that shows in its own place, once.
+    void cutTextDrawsEachLineOnce()
+    {
+        const QString verses = u"Amazing grace how sweet the sound\nthat saved a wretch like me\n"_s.repeated(8);
+        const RenderText::Outlines& glyphs =
+            TextElementRenderView::outlines(TextElementProperties::lyric(verses), QSizeF(1480, 360));
+        QVERIFY(glyphs.glyphs.size() > 100);
+        for (qsizetype i = 0; i < glyphs.glyphs.size(); ++i) {
+            const QRectF one = glyphs.glyphs[i].boundingRect();
+            QVERIFY(QRectF(0, 0, 1480, 360).contains(one));
+            for (qsizetype j = i + 1; j < glyphs.glyphs.size(); ++j) {
+                const QRectF both = one & glyphs.glyphs[j].boundingRect();
+                QVERIFY2(both.width() * both.height() < 0.3 * one.width() * one.height(),
+                         qPrintable(u"glyphs %1 and %2 overlap"_s.arg(i).arg(j)));
+            }
+        }
+    }
+
+    // Only what the box can show is laid out: for every kind of text the outlines are those of the
+    // whole text laid out at every size tried.
+    void boundedLayoutMatchesWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<CanvasFrame>("frame");
+        QTest::addColumn<bool>("uppercase");
+        const QString verse = u"Amazing grace, how sweet the sound\nthat saved a wretch like me\n"_s;
+        const QString words = u"and grace my fears relieved "_s;
+        QTest::newRow("two lines") << u"Amazing grace\nhow sweet the sound"_s << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("shrinks to fit") << verse.repeated(2) << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("unbreakable word") << u"Hallelujahhallelujahhallelujah"_s << CanvasFrame{600, 400, 400, 300} << false;
+        QTest::newRow("cut, unbreakable words") << u"Hallelujahhallelujahhallelujah "_s.repeated(2000)
+                                                << CanvasFrame{600, 400, 400, 300} << false;
+        QTest::newRow("trailing line feeds") << u"Grace\n\n\n"_s << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, short") << verse.repeated(8) << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, many verses") << verse.repeated(800) << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, one paragraph") << words.repeated(1500) << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, upper-cased sharp s") << u"Stra\u00dfe gro\u00df "_s.repeated(3000) << CanvasFrame{220, 100, 1480, 900} << true;
+        QTest::newRow("cut, blank lines") << u"Grace"_s + u"\n"_s.repeated(20000) + u"Grace"_s << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, after zero-width marks") << u"a"_s + QString(20000, QChar(0x0301)) + words.repeated(400)
+                                                     << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, emoji") << u"\U0001F54A peace \U0001F64F "_s.repeated(4000) << CanvasFrame{220, 340, 1480, 360} << false;
+        QTest::newRow("cut, right to left") << u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05DC\u05D9\u05DB\u05DD "_s.repeated(4000)
+                                            << CanvasFrame{220, 340, 1480, 360} << false;
+    }
+
+    void boundedLayoutMatchesWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(CanvasFrame, frame);
+        QFETCH(bool, uppercase);
+        TextElementProperties properties = TextElementProperties::lyric(text);
+        properties.uppercase = uppercase;
+        properties.characterSpacing = 2;
+        const QSizeF box(frame.width, frame.height);
+        const RenderText::Outlines& bounded = TextElementRenderView::outlines(properties, box);
+        const RenderText::Outlines whole = unboundedOutlines(properties, box);
+        QVERIFY(!whole.isEmpty());
+        QCOMPARE(bounded.glyphs.size(), whole.glyphs.size());
+        for (qsizetype i = 0; i < whole.glyphs.size(); ++i)
+            QVERIFY2(bounded.glyphs[i] == whole.glyphs[i], qPrintable(u"glyph %1 differs"_s.arg(i)));
     }
 
     // The outline is one copy shifted to the right, not a stroke around the glyphs.

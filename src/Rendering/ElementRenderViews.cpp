@@ -19,7 +19,8 @@ namespace {
 
 struct TextBoxKey
 {
-    QString text;
+    QString text; // as stored: the upper case is applied to the part that is laid out
+    bool uppercase;
     QString fontFamily;
     TextFontWeight weight;
     TextAlignmentValue alignment;
@@ -30,13 +31,25 @@ struct TextBoxKey
     double width;
     double height;
 
-    bool operator==(const TextBoxKey&) const = default;
+    bool operator==(const TextBoxKey& other) const
+    {
+        // A redraw of the same slide holds the same shared text: long texts are not compared again.
+        const bool sameText = text.size() == other.text.size()
+            && (text.constData() == other.text.constData() || text == other.text);
+        return sameText && uppercase == other.uppercase && fontFamily == other.fontFamily && weight == other.weight
+            && alignment == other.alignment && fontSize == other.fontSize && lineHeight == other.lineHeight
+            && characterSpacing == other.characterSpacing && padding == other.padding && width == other.width
+            && height == other.height;
+    }
 };
 
 size_t qHash(const TextBoxKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.fontFamily, int(key.weight), int(key.alignment), key.fontSize,
-                      key.lineHeight, key.characterSpacing, key.padding, key.width, key.height);
+    // The start and the length tell texts apart well enough; hashing all of a huge text costs per draw.
+    const QStringView start = QStringView(key.text).first(std::min<qsizetype>(key.text.size(), 4096));
+    return qHashMulti(seed, start, key.text.size(), key.uppercase, key.fontFamily, int(key.weight),
+                      int(key.alignment), key.fontSize, key.lineHeight, key.characterSpacing, key.padding,
+                      key.width, key.height);
 }
 
 QColor whiteAt(double opacity)
@@ -58,59 +71,99 @@ QString systemFamily()
     return systemFont(13).family();
 }
 
+// The first length characters of the text as shown; a surrogate pair is never split.
+QString shownStart(const TextElementProperties& text, qsizetype length)
+{
+    if (length >= text.text.size())
+        return text.displayText();
+    if (length > 0 && text.text.at(length - 1).isHighSurrogate())
+        ++length;
+    const QString start = text.text.first(length);
+    return text.uppercase ? start.toUpper() : start;
+}
+
 // The padded text block of a text element in canvas units, relative to its box: shrunk towards 45 %
 // when it does not fit, and cut at whole lines below that.
 RenderText::Outlines placedTextOutline(const TextElementProperties& text, const QSizeF& box)
 {
-    const QString shown = text.displayText();
     const double padding = text.padding;
     const double width = box.width() - 2 * padding;
     const double height = box.height() - 2 * padding;
-    if (shown.isEmpty() || width <= 0 || !(text.fontSize > 0))
+    if (text.text.isEmpty() || width <= 0 || !(text.fontSize > 0))
         return {};
 
     const Qt::Alignment lineAlignment = textAlignment(text.alignment);
-    auto build = [&](double factor, bool cut) {
+    auto fontAt = [&](double factor) {
         QFont font = RenderText::font(text.fontFamily, text.fontSize * factor, fontWeight(text.weight));
         font.setLetterSpacing(QFont::AbsoluteSpacing, text.characterSpacing * factor);
-        const double spacing = std::max((text.lineHeight - 1) * text.fontSize * factor, 0.0);
-        return RenderText::layout(shown, font, width, lineAlignment, spacing, cut, cut ? height : -1);
+        return font;
     };
-    auto fits = [&](const RenderText::Block& block) {
-        return block.fits && block.size.height() <= height + 1e-6;
-    };
+    // Only the start of a long text can show. The first part tried holds several times the lines
+    // the box takes at 45 %, and a part twice as long follows whenever a layout ran past its end.
+    const QFontMetricsF smallest(fontAt(0.45));
+    const double lineStep = std::max(smallest.height(), 1e-3)
+        + std::max((text.lineHeight - 1) * text.fontSize * 0.45, 0.0);
+    const double lineCount = std::min(height / lineStep + 2, 1e6);
+    const double perLine = width / std::max(smallest.averageCharWidth() / 4, 1e-3) + 8;
+    qsizetype length = qsizetype(std::min(lineCount * perLine * 4, double(text.text.size())));
+    // A padding that leaves no height cuts nothing: the whole text is laid out, as it may show in the box.
+    if (!(height >= 0))
+        length = text.text.size();
 
-    RenderText::Block block = build(1, false);
-    if (!fits(block)) {
-        RenderText::Block smallest = build(0.45, false);
-        if (fits(smallest)) {
-            double low = 0.45;
-            double high = 1;
-            block = smallest;
-            for (int step = 0; step < 8; ++step) {
-                const double middle = (low + high) / 2;
-                RenderText::Block candidate = build(middle, false);
-                if (fits(candidate)) {
-                    low = middle;
-                    block = std::move(candidate);
-                } else {
-                    high = middle;
+    for (;;) {
+        const QString shown = shownStart(text, length);
+        const bool textContinues = length < text.text.size();
+        bool needsMore = false;
+        auto build = [&](double factor, RenderText::Overflow overflow) {
+            const double spacing = std::max((text.lineHeight - 1) * text.fontSize * factor, 0.0);
+            // Cut text also breaks words wider than a line, so that every line that shows stays in the box.
+            const bool cut = overflow == RenderText::Overflow::cut;
+            RenderText::Block block = RenderText::layout(shown, fontAt(factor), width, lineAlignment, spacing, cut,
+                                                         height, overflow, textContinues);
+            needsMore = needsMore || block.needsMoreText;
+            return block;
+        };
+        auto fits = [&](const RenderText::Block& block) {
+            return block.fits && block.size.height() <= height + 1e-6;
+        };
+
+        RenderText::Block block = build(1, RenderText::Overflow::stop);
+        if (!fits(block)) {
+            RenderText::Block smallest = build(0.45, RenderText::Overflow::stop);
+            if (fits(smallest)) {
+                double low = 0.45;
+                double high = 1;
+                block = smallest;
+                for (int step = 0; step < 8; ++step) {
+                    const double middle = (low + high) / 2;
+                    RenderText::Block candidate = build(middle, RenderText::Overflow::stop);
+                    if (fits(candidate)) {
+                        low = middle;
+                        block = std::move(candidate);
+                    } else {
+                        high = middle;
+                    }
                 }
+            } else {
+                block = build(0.45, RenderText::Overflow::cut);
             }
-        } else {
-            block = build(0.45, true);
         }
+        if (needsMore && textContinues) {
+            length = length > text.text.size() / 2 ? text.text.size() : std::max<qsizetype>(2 * length, 64);
+            continue;
+        }
+        // The lines themselves are centred; the leading below the last one is no part of them.
+        const double factor = RenderText::horizontalFactor(frameAlignment(text.alignment));
+        return RenderText::outline(block).translated(padding + (width - block.size.width()) * factor,
+                                                     padding + (height - block.linesHeight) / 2);
     }
-    const double factor = RenderText::horizontalFactor(frameAlignment(text.alignment));
-    return RenderText::outline(block).translated(padding + (width - block.size.width()) * factor,
-                                                 padding + (height - block.size.height()) / 2);
 }
 
 // The outlines of a text element's block in canvas units, relative to its box.
 TextBoxKey textBoxKey(const TextElementProperties& text, const QSizeF& box)
 {
-    return {text.displayText(), text.fontFamily,       text.weight,  text.alignment, text.fontSize,
-            text.lineHeight,    text.characterSpacing, text.padding, box.width(),    box.height()};
+    return {text.text,       text.uppercase,        text.fontFamily, text.weight, text.alignment, text.fontSize,
+            text.lineHeight, text.characterSpacing, text.padding,    box.width(), box.height()};
 }
 
 const RenderText::Outlines& textOutline(const TextBoxKey& key, const TextElementProperties& text, const QSizeF& box)
@@ -316,13 +369,18 @@ void paint(QPainter& painter, const TextElementProperties& text, double scale, c
         painter.fillPath(fill, text.backgroundFill->displayColor());
     }
     const TextBoxKey key = textBoxKey(text, box.size() / scale);
-    const RenderText::Outlines& outlines = textOutline(key, text, box.size() / scale);
-    if (!outlines.isEmpty()) {
+    const RenderText::Outlines& glyphs = textOutline(key, text, box.size() / scale);
+    if (!glyphs.isEmpty()) {
         QTransform toBox = QTransform::fromScale(scale, scale);
         toBox *= QTransform::fromTranslate(box.x(), box.y());
-        paintTextEffects(painter, key, outlines, toBox, text, scale);
+        paintTextEffects(painter, key, glyphs, toBox, text, scale);
     }
     painter.restore();
+}
+
+const RenderText::Outlines& outlines(const TextElementProperties& text, const QSizeF& box)
+{
+    return textOutline(textBoxKey(text, box), text, box);
 }
 
 } // namespace TextElementRenderView

@@ -6,6 +6,9 @@
 #include <optional>
 
 class QPainter;
+namespace RenderText {
+struct Outlines;
+}
 
 // Painters of one element's content inside its box; placing, rotating and fading the box is the
 // composition's work.
@@ -20,6 +23,8 @@ void paint(QPainter& painter, const SlideElement& element, double scale, const Q
 
 namespace TextElementRenderView {
 void paint(QPainter& painter, const TextElementProperties& text, double scale, const QRectF& box);
+// The glyph outlines drawn in a box of the given size, both in canvas units.
+const RenderText::Outlines& outlines(const TextElementProperties& text, const QSizeF& box);
 }
 
 namespace ImageElementRenderView {

@@ -74,17 +74,38 @@ QFont font(const QString& family, double pixelSize, QFont::Weight weight)
     return font;
 }
 
+namespace {
+
+// Whether the line shows a character other than white space, after which letter spacing was added.
+bool hasInk(const QString& paragraph, const QTextLine& line)
+{
+    const qsizetype end = std::min<qsizetype>(paragraph.size(), line.textStart() + line.textLength());
+    for (qsizetype i = line.textStart(); i < end; ++i) {
+        if (!paragraph.at(i).isSpace())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Block layout(const QString& text, const QFont& font, double width, Qt::Alignment alignment, double lineSpacing,
-             bool breakWords, double maxHeight)
+             bool breakWords, double maxHeight, Overflow overflow, bool textContinues)
 {
     Block block;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        block.needsMoreText = textContinues;
         return block;
+    }
     QTextOption option;
     option.setUseDesignMetrics(true);
     option.setWrapMode(width <= 0 ? QTextOption::NoWrap
                                   : breakWords ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                : QTextOption::WordWrap);
+    // The shaper adds the spacing after every character, the last of a line included.
+    const double trailingSpacing = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+    const bool bounded = maxHeight >= 0;
+    const bool stopping = bounded && overflow == Overflow::stop;
     struct Line
     {
         QList<QGlyphRun> runs;
@@ -92,36 +113,61 @@ Block layout(const QString& text, const QFont& font, double width, Qt::Alignment
     };
     QList<Line> lines;
     double y = 0;
+    double linesHeight = 0;
     double widest = 0;
-    bool cut = false;
-    const QStringList paragraphs = text.split(u'\n');
-    for (const QString& paragraph : paragraphs) {
+    qsizetype start = 0;
+    // Paragraphs are taken one by one, so that nothing past the last line that shows is copied or shaped.
+    for (;;) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const bool lastParagraph = end < 0;
+        if (lastParagraph)
+            end = text.size();
+        const QString paragraph = text.sliced(start, end - start);
         QTextLayout layout(paragraph, font);
         layout.setTextOption(option);
         layout.beginLayout();
+        bool stopped = false;
+        qsizetype stoppedAt = 0;
+        int kept = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLeadingIncluded(true);
             line.setLineWidth(width > 0 ? width : 1e7);
             const double top = lines.isEmpty() ? 0 : y + lineSpacing;
-            if (maxHeight >= 0 && !lines.isEmpty() && top + line.height() > maxHeight + 1e-6) {
-                cut = true;
+            const bool below = bounded && top + line.height() > maxHeight + 1e-6;
+            const double lineWidth = line.naturalTextWidth();
+            const bool tooWide = width > 0 && lineWidth > width + 1e-6;
+            if (stopping ? (below || tooWide) : (below && !lines.isEmpty())) {
+                stopped = true;
+                stoppedAt = line.textStart() + line.textLength();
                 break;
             }
             line.setPosition(QPointF(0, top));
             y = top + line.height();
-            const double lineWidth = line.naturalTextWidth();
-            widest = std::max(widest, lineWidth);
-            if (width > 0 && lineWidth > width + 1e-6)
+            linesHeight = top + line.ascent() + line.descent();
+            const double shownWidth = hasInk(paragraph, line) ? lineWidth - trailingSpacing : lineWidth;
+            widest = std::max(widest, shownWidth);
+            if (tooWide)
                 block.fits = false;
-            lines.append({{}, lineWidth});
+            lines.append({{}, shownWidth});
+            ++kept;
         }
         layout.endLayout();
+        // Where the given text ends inside this paragraph, the lines up to the one that ended the layout
+        // are only those of the whole text when that line ended before the given text did.
+        if (lastParagraph && textContinues && (!stopped || stoppedAt >= paragraph.size()))
+            block.needsMoreText = true;
+        if (stopping && stopped) {
+            block.fits = false;
+            block.size = QSizeF(widest, y);
+            block.linesHeight = linesHeight;
+            return block;
+        }
         // Glyph runs are read once the paragraph is laid out; the runs of the cut lines are left out.
-        const qsizetype first = lines.size() - std::min<qsizetype>(lines.size(), layout.lineCount());
-        for (int index = 0; index < layout.lineCount() && first + index < lines.size(); ++index)
-            lines[first + index].runs = layout.lineAt(index).glyphRuns();
-        if (cut)
+        for (int index = 0; index < kept; ++index)
+            lines[lines.size() - kept + index].runs = layout.lineAt(index).glyphRuns();
+        if (stopped || lastParagraph)
             break;
+        start = end + 1;
     }
     const double factor = horizontalFactor(alignment);
     for (Line& line : lines) {
@@ -135,6 +181,7 @@ Block layout(const QString& text, const QFont& font, double width, Qt::Alignment
         }
     }
     block.size = QSizeF(widest, y);
+    block.linesHeight = linesHeight;
     return block;
 }
 

@@ -47,14 +47,27 @@ struct Block
 {
     QList<QGlyphRun> glyphs; // positioned in the block, origin at its top-left corner
     QSizeF size;             // widest line by the sum of line heights and spacings
-    bool fits = true;        // no line wider than the width asked for
+    // From the first line's top to the last line's descent: the last line's leading lies below the
+    // text and does not count when the lines are centred.
+    double linesHeight = 0;
+    bool fits = true; // no line wider than the width asked for
+    // The given text ended where the rest of the text could still change what shows.
+    bool needsMoreText = false;
 };
 
+// What happens to lines that would end below maxHeight: cut leaves them out (the first line always
+// stays); stop ends the layout at the first of them, or at the first line wider than width, as the
+// text does not fit (such a block holds no glyphs).
+enum class Overflow { cut, stop };
+
 // Paragraphs split at line feeds, wrapped at word boundaries to width (no wrapping when width <= 0),
-// each line aligned inside the block width; lineSpacing is added between lines. breakWords also
-// breaks words wider than a line; lines that would end below maxHeight (when >= 0) are left out.
+// each line aligned inside the block width; lineSpacing is added between lines and the font's letter
+// spacing only between characters. breakWords also breaks words wider than a line; lines past
+// maxHeight (when >= 0) are treated by overflow. textContinues says that text is only the start of a
+// longer text: the layout then only works as far as the box, and asks for more when it must see on.
 Block layout(const QString& text, const QFont& font, double width, Qt::Alignment alignment,
-             double lineSpacing, bool breakWords = false, double maxHeight = -1);
+             double lineSpacing, bool breakWords = false, double maxHeight = -1,
+             Overflow overflow = Overflow::cut, bool textContinues = false);
 // Glyph outlines kept one path per glyph: the raster engine fills many small paths far faster than
 // one path spanning a whole line.
 struct Outlines
