@@ -88,6 +88,8 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
     m_alert = new QMessageBox(this);
     m_alert->setWindowTitle(QStringLiteral("VorlaDeck"));
     m_alert->setText(QStringLiteral("VorlaDeck"));
+    // Error messages carry file names and project texts: shown as written, never read as markup.
+    m_alert->setTextFormat(Qt::PlainText);
     m_alert->setIcon(QMessageBox::Warning);
     m_alert->setWindowModality(Qt::WindowModal);
     m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
@@ -104,6 +106,11 @@ OperatorView::OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QW
     connect(&store, &WorkspaceStore::changed, this, &OperatorView::refresh);
     applyTheme();
     refresh();
+}
+
+int OperatorView::minimumPanelRowWidth()
+{
+    return rundownWidth + canvasMinimumWidth + inspectorWidth;
 }
 
 QWidget* OperatorView::makeProjectBar()
@@ -181,6 +188,8 @@ void OperatorView::refreshPresentation()
 
     if (const auto& message = m_store.errorMessage()) {
         m_alert->setInformativeText(*message);
+        if (auto* label = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
         if (!m_alert->isVisible())
             m_alert->open();
     } else if (m_alert->isVisible()) {

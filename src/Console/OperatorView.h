@@ -27,6 +27,9 @@ class OperatorView : public QWidget
 public:
     OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QWidget* parent = nullptr);
 
+    // The narrowest the panel row can be: both side panels and the canvas at its minimum, side by side.
+    static int minimumPanelRowWidth();
+
     TransportView* transportView() const { return m_transport; }
     QDialog* startPanelSheet() const { return m_startSheet; }
     QMessageBox* errorAlert() const { return m_alert; }
