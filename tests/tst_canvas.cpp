@@ -210,6 +210,52 @@ private slots:
         QCOMPARE(title->text(), u"Welcome"_s);
     }
 
+    // A title wider than the header ends in an ellipsis; one that fits is drawn whole.
+    void headerTitleEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << u"Amazing Grace"_s << false;
+        QTest::newRow("too long") << u"Amazing Grace, how sweet the sound that saved a wretch like me, "
+                                     "I once was lost but now am found, was blind but now I see"_s
+                                  << true;
+    }
+
+    void headerTitleEndsInAnEllipsis()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
+        VorlaProject project = fixtureProject();
+        project.serviceItems[0].slides[0].title = title;
+        Fixture f(project);
+        f.view->resize(560, f.view->height());
+        QCoreApplication::processEvents();
+        auto* label = f.view->findChild<QLabel*>(u"canvasTitle"_s);
+        QCOMPARE(label->text(), title);
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(metrics.horizontalAdvance(title) > label->contentsRect().width(), cut);
+
+        // What the label draws, against the title drawn whole and drawn elided at the label's width.
+        const auto drawn = [label](const QString& text) {
+            QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setFont(label->font());
+            painter.setPen(Qt::black);
+            painter.drawText(label->contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            return image;
+        };
+        QImage shown(label->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        QPalette black = label->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(black);
+        label->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString elided = metrics.elidedText(title, Qt::ElideRight, label->contentsRect().width());
+        QCOMPARE(elided.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(shown, drawn(elided));
+    }
+
     void headerButtonsAddLayers()
     {
         Fixture f;

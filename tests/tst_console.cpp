@@ -18,6 +18,8 @@
 #include "Console/StartPanelView.h"
 #include "Console/TransportView.h"
 #include "Console/KeyboardPolicy.h"
+#include "Console/MainWindow.h"
+#include "Platform/SymbolIcons.h"
 #include "Console/VorlaCommands.h"
 #include "Output/WindowCoordinator.h"
 
@@ -178,6 +180,7 @@ QPoint layerCentre(const OperatorView& view, const SlideElement& element)
 } // namespace
 
 Q_DECLARE_METATYPE(ConsoleStep)
+Q_DECLARE_METATYPE(AppAppearance)
 
 class Tst_console : public QObject
 {
@@ -190,6 +193,9 @@ private slots:
     void transportButtonsCallTheStore_data();
     void transportButtonsCallTheStore();
     void transportTintsFollowModeAndWindows();
+    void untintedTransportButtonsTakeTheDesktopColour_data();
+    void untintedTransportButtonsTakeTheDesktopColour();
+    void symbolsDrawDistinctIcons();
     void transportPreviewsShowQueuedAndLive();
     void spaceGoesLiveOnceFromAFocusedButton();
 
@@ -225,6 +231,9 @@ private slots:
     void preferencesPickWritesTheSetting();
 
     void operatorBarBadgeSheetAndAlert();
+    void alertShowsTheMessageAsWritten();
+    void panelsNeverOverlap_data();
+    void panelsNeverOverlap();
     void consoleRecoloursWithTheAppearance();
 
 private:
@@ -324,6 +333,53 @@ void Tst_console::transportTintsFollowModeAndWindows()
     // Untinted buttons are never the mode colours and nothing is ever disabled.
     for (QPushButton* button : view.findChildren<QPushButton*>())
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+}
+
+void Tst_console::untintedTransportButtonsTakeTheDesktopColour_data()
+{
+    QTest::addColumn<AppAppearance>("appearance");
+    QTest::newRow("system") << AppAppearance::system;
+    QTest::newRow("light") << AppAppearance::light;
+    QTest::newRow("dark") << AppAppearance::dark;
+}
+
+// Previous, Next and the queue buttons carry no tint: they take the desktop's highlight, whatever the
+// appearance, and so never look like the accent-tinted "Go Live".
+void Tst_console::untintedTransportButtonsTakeTheDesktopColour()
+{
+    QFETCH(AppAppearance, appearance);
+    // Each test ends on "system", which gives the application the desktop's palette back.
+    const QColor desktop = QGuiApplication::palette().color(QPalette::Highlight);
+    applyAppearance(appearance);
+    TransportView view(*m_store, *m_windows);
+    if (colorScheme(appearance))
+        applyAppearance(&view, appearance);
+    const QColor goLive = tint(view, u"goLiveButton"_s);
+    QCOMPARE(goLive, VorlaTheme::current(&view).accent);
+    for (const QString& name : {u"previousButton"_s, u"nextButton"_s, u"queuePreviousButton"_s, u"queueNextButton"_s}) {
+        QCOMPARE(tint(view, name), desktop);
+        QVERIFY2(tint(view, name) != goLive, qPrintable(name));
+    }
+}
+
+// Every symbol the views name is drawn with an icon of its own.
+void Tst_console::symbolsDrawDistinctIcons()
+{
+    QHash<QString, QString> symbolByIcon;
+    QStringList collisions;
+    for (const QString& symbol : symbolNames()) {
+        const QString icon = symbolIconName(symbol);
+        if (icon.isEmpty())
+            continue;
+        if (symbolByIcon.contains(icon))
+            collisions << symbolByIcon.value(icon) + u" and "_s + symbol + u" draw "_s + icon;
+        symbolByIcon.insert(icon, symbol);
+    }
+    QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join(u"; "_s)));
+    // The transport's window buttons, the project bar's icon and the two delete buttons of the rundown.
+    for (const QString& symbol : {u"tv"_s, u"rectangle.inset.filled.and.person.filled"_s,
+                                  u"play.rectangle.on.rectangle"_s, u"folder.badge.minus"_s, u"trash"_s})
+        QVERIFY2(!symbolIconName(symbol).isEmpty(), qPrintable(symbol));
 }
 
 void Tst_console::transportPreviewsShowQueuedAndLive()
@@ -1095,6 +1151,67 @@ void Tst_console::operatorBarBadgeSheetAndAlert()
     alert->reject();
     QVERIFY(!m_store->errorMessage());
     QVERIFY(!alert->isVisible());
+}
+
+// A file name or project text in an error message is shown as written, not read as markup.
+void Tst_console::alertShowsTheMessageAsWritten()
+{
+    ConsoleWindow console(*m_store, *m_windows);
+    QVERIFY(console.showActive());
+    const QString message = u"The file \u201c<h1>Easter</h1>.vorladeck\u201d couldn\u2019t be opened."_s;
+    m_store->setErrorMessage(message);
+    QMessageBox* alert = console.view->errorAlert();
+    QVERIFY(alert->isVisible());
+    QCOMPARE(alert->informativeText(), message);
+    QLabel* shown = nullptr;
+    for (QLabel* label : alert->findChildren<QLabel*>())
+        if (label->text() == message)
+            shown = label;
+    QVERIFY(shown);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    alert->reject();
+}
+
+void Tst_console::panelsNeverOverlap_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("asked below the minimum") << QSize(1000, 700);
+    QTest::newRow("1180 wide") << QSize(1180, 760);
+    QTest::newRow("1186 wide") << QSize(1186, 760);
+    QTest::newRow("default") << QSize(1480, 900);
+    QTest::newRow("wide screen") << QSize(2560, 1440);
+}
+
+// At every size the window allows, the panels lie side by side inside it, none over another, the side
+// panels at their fixed widths and the canvas no narrower than its minimum.
+void Tst_console::panelsNeverOverlap()
+{
+    QFETCH(QSize, size);
+    MainWindow window(*m_store, *m_windows);
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const auto frame = [&window](const QWidget* panel) { return QRect(panel->mapTo(&window, QPoint()), panel->size()); };
+    const QWidget* rundown = window.findChild<RundownView*>();
+    const QWidget* canvas = window.findChild<DesignCanvasView*>();
+    const QWidget* inspector = window.findChild<InspectorView*>();
+    const QWidget* transport = window.findChild<TransportView*>();
+    const QWidget* projectBar = window.findChild<QLineEdit*>(u"projectNameField"_s)->parentWidget();
+    QCOMPARE(rundown->width(), 286);
+    QCOMPARE(inspector->width(), 340);
+    QVERIFY2(canvas->width() >= 560, qPrintable(QString::number(canvas->width())));
+
+    const QList<std::pair<QString, QRect>> panels = {{u"project bar"_s, frame(projectBar)}, {u"rundown"_s, frame(rundown)},
+                                                    {u"canvas"_s, frame(canvas)}, {u"inspector"_s, frame(inspector)},
+                                                    {u"transport"_s, frame(transport)}};
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        QVERIFY2(window.rect().contains(panels.at(i).second), qPrintable(panels.at(i).first));
+        for (qsizetype j = i + 1; j < panels.size(); ++j)
+            QVERIFY2(!panels.at(i).second.intersects(panels.at(j).second),
+                     qPrintable(panels.at(i).first + u" and "_s + panels.at(j).first));
+    }
 }
 
 void Tst_console::consoleRecoloursWithTheAppearance()

@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -139,8 +142,11 @@ private slots:
     void stageHeaderFollowsEdits();
     void stageLayoutSizes_data();
     void stageLayoutSizes();
+    void stageShowsTitlesAsWritten_data();
+    void stageShowsTitlesAsWritten();
     void clockText_data();
     void clockText();
+    void clockShowsNoPatternLetter();
     void clockRedrawsOnTick();
     void clockTickRepaintsOnlyTheClock();
 
@@ -398,6 +404,40 @@ void Tst_output::stageLayoutSizes()
         QVERIFY(qAbs(currentPreview->height() - currentText->height()) <= 1);
 }
 
+void Tst_output::stageShowsTitlesAsWritten_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("heading markup") << u"<h1>Big</h1>"_s;
+    QTest::newRow("bold markup") << u"<b>Gloria</b> & <i>Credo</i>"_s;
+}
+
+// Section and slide titles that look like markup keep the header's height and are shown as typed.
+void Tst_output::stageShowsTitlesAsWritten()
+{
+    QFETCH(QString, title);
+    const auto stage = [this](const QString& text) {
+        VorlaProject project = showProject(1, 2);
+        project.serviceItems[0].title = text;
+        project.serviceItems[0].slides[1].title = text;
+        auto store = std::make_unique<WorkspaceStore>(project, m_panels);
+        store->queueNext();
+        auto view = std::make_unique<StageOutputView>(*store);
+        view->resize(1180, 720);
+        view->show();
+        QCoreApplication::processEvents();
+        return std::pair(std::move(store), std::move(view));
+    };
+    const auto [plainStore, plain] = stage(u"Big"_s);
+    const auto [markupStore, markup] = stage(title);
+
+    QCOMPARE(labelText(*markup, u"stageSectionTitle"_s), title);
+    QCOMPARE(labelText(*markup, u"stageNextTitle"_s), title);
+    for (const QString& name : {u"stageSectionTitle"_s, u"stageNextTitle"_s})
+        QCOMPARE(child<QLabel>(*markup, name)->height(), child<QLabel>(*plain, name)->height());
+    QCOMPARE(child<QLabel>(*markup, u"stageClock"_s)->parentWidget()->height(),
+             child<QLabel>(*plain, u"stageClock"_s)->parentWidget()->height());
+}
+
 void Tst_output::clockText_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -412,6 +452,43 @@ void Tst_output::clockText_data()
     QTest::newRow("24-hour") << QLocale(QLocale::German, QLocale::Germany) << QTime(21, 5, 7) << u"21:05:07"_s;
     QTest::newRow("24-hour next second") << QLocale(QLocale::German, QLocale::Germany) << QTime(21, 5, 8)
                                          << u"21:05:08"_s;
+    // The pattern "Bh:mm" names the day period with a letter Qt does not read.
+    QTest::newRow("day period letter") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+                                       << QTime(21, 5, 7) << u"\u4e0b\u53489:05:07"_s;
+    QTest::newRow("quoted hour letter") << QLocale(QLocale::French, QLocale::Canada) << QTime(21, 5, 7)
+                                        << u"21 h 05 07"_s;
+}
+
+// No locale's clock shows a letter of its pattern that Qt left unread: the only letters are the
+// locale's AM/PM texts and the pattern's quoted literals.
+void Tst_output::clockShowsNoPatternLetter()
+{
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    const QRegularExpression quoted(u"'[^']*'"_s);
+    QStringList faults;
+    for (const QLocale& locale : locales) {
+        for (const QTime& time : {QTime(9, 5, 7), QTime(21, 5, 7)}) {
+            QString rest = StageOutputView::clockText(time, locale);
+            for (const QString& marker : {locale.amText(), locale.pmText()})
+                if (!marker.isEmpty())
+                    rest.remove(marker, Qt::CaseInsensitive);
+            QRegularExpressionMatchIterator literals = quoted.globalMatch(locale.timeFormat(QLocale::ShortFormat));
+            while (literals.hasNext()) {
+                const QString literal = literals.next().captured().mid(1).chopped(1);
+                if (!literal.isEmpty())
+                    rest.remove(literal);
+            }
+            for (const QChar c : std::as_const(rest)) {
+                if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+                    faults << locale.name() + u": "_s + StageOutputView::clockText(time, locale);
+                    break;
+                }
+            }
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
 }
 
 void Tst_output::clockText()

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <algorithm>
+
 namespace {
 
 // Embedded by the executables (desktop/vorladeck.qrc); tests run without it.
@@ -48,7 +50,8 @@ MainWindow::MainWindow(WorkspaceStore& store, WindowCoordinator& windows, QWidge
     setWindowTitle(QStringLiteral("VorlaDeck"));
     m_operatorView = new OperatorView(store, windows, this);
     setCentralWidget(m_operatorView);
-    setMinimumSize(1180, 760);
+    // 1180 is the window's own minimum; the panel row needs 1186 and no panel may lie over another.
+    setMinimumSize(std::max(1180, OperatorView::minimumPanelRowWidth()), 760);
     resize(1480, 900);
     m_commands = std::make_unique<VorlaCommands>(store, windows, *this, m_operatorView->transportView()->goLiveAction(),
                                                  [this] { showSettings(); });

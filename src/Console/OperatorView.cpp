@@ -108,6 +108,8 @@ QMessageBox* OperatorView::errorAlert()
     m_alert = new QMessageBox(this);
     m_alert->setWindowTitle(QStringLiteral("VorlaDeck"));
     m_alert->setText(QStringLiteral("VorlaDeck"));
+    // Error messages carry file names and project texts: shown as written, never read as markup.
+    m_alert->setTextFormat(Qt::PlainText);
     m_alert->setIcon(QMessageBox::Warning);
     m_alert->setWindowModality(Qt::WindowModal);
     m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
@@ -116,6 +118,11 @@ QMessageBox* OperatorView::errorAlert()
             m_store.setErrorMessage(std::nullopt);
     });
     return m_alert;
+}
+
+int OperatorView::minimumPanelRowWidth()
+{
+    return rundownWidth + canvasMinimumWidth + inspectorWidth;
 }
 
 QWidget* OperatorView::makeProjectBar()
@@ -193,6 +200,8 @@ void OperatorView::refreshPresentation()
 
     if (const auto& message = m_store.errorMessage()) {
         errorAlert()->setInformativeText(*message);
+        if (auto* label = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
         if (!m_alert->isVisible())
             m_alert->open();
     } else if (m_alert && m_alert->isVisible()) {

@@ -27,6 +27,9 @@ class OperatorView : public QWidget
 public:
     OperatorView(WorkspaceStore& store, WindowCoordinator& windows, QWidget* parent = nullptr);
 
+    // The narrowest the panel row can be: both side panels and the canvas at its minimum, side by side.
+    static int minimumPanelRowWidth();
+
     TransportView* transportView() const { return m_transport; }
     // The sheet and the alert are built when first shown or asked for: a new window shows neither.
     QDialog* startPanelSheet();

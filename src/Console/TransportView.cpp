@@ -250,9 +250,10 @@ void TransportView::refreshPreview(Preview& preview, const std::optional<Slide>&
 
 void TransportView::tintButton(QPushButton* button, const std::optional<QColor>& tint)
 {
-    // Untinted buttons take the prominent colour of the application's palette.
+    // Untinted buttons take the desktop's prominent colour, not the appearance's accent, so that
+    // "Go Live" stands apart from them.
     const VorlaTheme& theme = VorlaTheme::current(this);
-    const QColor fill = tint.value_or(palette().color(QPalette::Highlight));
+    const QColor fill = tint.value_or(desktopProminentColor());
     const QColor label = labelColorOn(fill, theme);
     const QString style = QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 6px;"
                                          " padding: 6px 11px; }"

@@ -188,12 +188,10 @@ DesignCanvasView::DesignCanvasView(WorkspaceStore& store, QWidget* parent)
     headerRow->setSpacing(12);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_titleLabel = new QLabel(m_header);
+    // A long title ends in an ellipsis instead of widening the column.
+    m_titleLabel = new ElidedLineLabel(m_header);
     m_titleLabel->setObjectName(QStringLiteral("canvasTitle"));
     m_titleLabel->setFont(systemFont(13, QFont::DemiBold));
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    // A long title is cut off instead of widening the column.
-    m_titleLabel->setMinimumWidth(40);
     m_captionLabel = new QLabel(canvasCaption, m_header);
     m_captionLabel->setObjectName(QStringLiteral("canvasCaption"));
     m_captionLabel->setFont(systemFont(11));

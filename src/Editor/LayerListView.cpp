@@ -25,7 +25,7 @@ namespace {
 class ElidingLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit ElidingLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }

@@ -87,29 +87,6 @@ private:
     QColor m_plate;
 };
 
-// One line, cut at the end with an ellipsis when it does not fit.
-class ElidedLabel : public QLabel
-{
-public:
-    explicit ElidedLabel(QWidget* parent) : QLabel(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
-    }
-};
-
 // Wrapped text aligned top-leading with extra space between lines, shrinking down to a minimum
 // scale before the lines that still do not fit are cut.
 class FittedText : public QLabel
@@ -118,6 +95,8 @@ public:
     FittedText(double lineSpacing, double minimumScale, QWidget* parent)
         : QLabel(parent), m_lineSpacing(lineSpacing), m_minimumScale(minimumScale)
     {
+        // Slide texts are shown as written, never read as markup.
+        setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
 
@@ -305,6 +284,7 @@ const QString logoText = QStringLiteral("LOGO / HOLDING");
 QLabel* makeLabel(const QFont& font, const QString& objectName, QWidget* parent, const QString& text = QString())
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setObjectName(objectName);
     return label;
@@ -332,7 +312,7 @@ StageOutputView::StageOutputView(WorkspaceStore& store, QWidget* parent) : QWidg
     m_badge = new Badge(m_header);
     m_badge->setObjectName(QStringLiteral("stageBadge"));
     m_badge->setFont(systemFont(13, QFont::ExtraBold));
-    m_sectionLabel = new ElidedLabel(m_header);
+    m_sectionLabel = new ElidedLineLabel(m_header);
     m_sectionLabel->setObjectName(QStringLiteral("stageSectionTitle"));
     m_sectionLabel->setFont(systemFont(22, QFont::DemiBold));
     m_countLabel = makeLabel(monospacedFont(20, QFont::Medium), QStringLiteral("stageSlideCount"), m_header);
@@ -378,7 +358,7 @@ StageOutputView::StageOutputView(WorkspaceStore& store, QWidget* parent) : QWidg
     auto* headingRow = new QHBoxLayout;
     m_nextHeading =
         makeLabel(systemFont(13, QFont::Bold), QStringLiteral("stageNextHeading"), m_nextPanel, QStringLiteral("NEXT"));
-    m_queuedTitleLabel = new ElidedLabel(m_nextPanel);
+    m_queuedTitleLabel = new ElidedLineLabel(m_nextPanel);
     m_queuedTitleLabel->setObjectName(QStringLiteral("stageNextTitle"));
     m_queuedTitleLabel->setFont(systemFont(16, QFont::Medium));
     m_queuedTitleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -404,19 +384,70 @@ StageOutputView::StageOutputView(WorkspaceStore& store, QWidget* parent) : QWidg
 
 QString StageOutputView::clockText(const QTime& time, const QLocale& locale)
 {
-    // The locale's short format without seconds gets them after the minutes, with the same separator.
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1Char('s'))) {
-        const qsizetype minutes = format.indexOf(QLatin1Char('m'));
-        if (minutes >= 0) {
-            qsizetype end = minutes;
-            while (end < format.size() && format.at(end) == QLatin1Char('m'))
-                ++end;
-            const QChar separator = minutes > 0 ? format.at(minutes - 1) : QLatin1Char(':');
-            format.insert(end, QString(separator) + QStringLiteral("ss"));
+    // The locale's short pattern, read field by field: Qt prints every unquoted letter it does not
+    // know as written, and some locales' patterns carry the day-period letter "B" (zh_TW: "Bh:mm"),
+    // which becomes Qt's AM/PM marker here. Seconds follow the minutes where the pattern has none.
+    const QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    const auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+
+    bool hasMarker = false;
+    bool hasSeconds = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == u'\'') {
+            const qsizetype close = pattern.indexOf(u'\'', i + 1);
+            i = close < 0 ? pattern.size() : close;
+        } else if (pattern.at(i) == u'a' || pattern.at(i) == u'A') {
+            hasMarker = true;
+        } else if (pattern.at(i) == u's') {
+            hasSeconds = true;
         }
     }
-    return locale.toString(time, format);
+
+    QString format;
+    qsizetype minutesEnd = -1;
+    QChar minutesSeparator = u':';
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == u'\'') {
+            const qsizetype close = pattern.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? pattern.size() : close + 1;
+            format += QStringView(pattern).mid(i, end - i);
+            if (close < 0)
+                format += u'\'';
+            i = end;
+            continue;
+        }
+        if (!isLetter(c)) {
+            format += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < pattern.size() && pattern.at(end) == c)
+            ++end;
+        const QStringView run = QStringView(pattern).mid(i, end - i);
+        if ((c == u'A' || c == u'a') && end < pattern.size() && pattern.at(end).toLower() == u'p') {
+            format += run;
+            format += pattern.at(end++);
+        } else if (QStringView(u"hHmszaAt").contains(c)) {
+            if (c == u'm') {
+                const QChar before = i > 0 ? pattern.at(i - 1) : QChar();
+                minutesSeparator = before.isNull() || isLetter(before) || before == u'\'' ? QChar(u':') : before;
+                format += run;
+                minutesEnd = format.size();
+            } else {
+                format += run;
+            }
+        } else if ((c == u'B' || c == u'b') && !hasMarker) {
+            format += QStringLiteral("AP");
+            hasMarker = true;
+        }
+        // Any other letter would be printed raw: it is left out.
+        i = end;
+    }
+    if (!hasSeconds && minutesEnd >= 0)
+        format.insert(minutesEnd, QString(minutesSeparator) + QStringLiteral("ss"));
+    return locale.toString(time, format).trimmed();
 }
 
 void StageOutputView::updateClock()

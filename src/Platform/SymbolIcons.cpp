@@ -29,7 +29,7 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("doc.badge.plus"), {QStringLiteral("document-new")}},
         {QStringLiteral("folder"), {QStringLiteral("document-open"), QStringLiteral("folder")}},
         {QStringLiteral("folder.badge.plus"), {QStringLiteral("folder-new")}},
-        {QStringLiteral("folder.badge.minus"), {QStringLiteral("edit-delete"), QStringLiteral("list-remove")}},
+        {QStringLiteral("folder.badge.minus"), {QStringLiteral("list-remove"), QStringLiteral("edit-delete-remove")}},
         {QStringLiteral("figure.walk.departure"), {QStringLiteral("application-exit"), QStringLiteral("system-log-out")}},
         {QStringLiteral("hand.wave"), {QStringLiteral("system-users"), QStringLiteral("user-identity")}},
         {QStringLiteral("megaphone"), {QStringLiteral("speaker"), QStringLiteral("audio-volume-high")}},
@@ -38,13 +38,13 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("music.note.list"), {QStringLiteral("media-playlist-append"), QStringLiteral("audio-x-generic")}},
         {QStringLiteral("photo"), {QStringLiteral("image-x-generic"), QStringLiteral("insert-image")}},
         {QStringLiteral("photo.on.rectangle"), {QStringLiteral("insert-image"), QStringLiteral("image-x-generic")}},
-        {QStringLiteral("play.rectangle.on.rectangle"), {QStringLiteral("video-display"), QStringLiteral("media-playback-start")}},
+        {QStringLiteral("play.rectangle.on.rectangle"), {QStringLiteral("view-presentation"), QStringLiteral("x-office-presentation")}},
         {QStringLiteral("play.square.stack"), {QStringLiteral("media-playlist-repeat"), QStringLiteral("media-playback-start")}},
         {QStringLiteral("plus.rectangle.on.rectangle"), {QStringLiteral("list-add"), QStringLiteral("document-new")}},
         {QStringLiteral("plus.square.on.square"), {QStringLiteral("edit-copy")}},
         {QStringLiteral("rectangle"), {QStringLiteral("draw-rectangle"), QStringLiteral("media-playback-stop")}},
         {QStringLiteral("rectangle.bottomthird.inset.filled"), {QStringLiteral("view-split-top-bottom"), QStringLiteral("insert-text")}},
-        {QStringLiteral("rectangle.inset.filled.and.person.filled"), {QStringLiteral("video-display"), QStringLiteral("user-desktop")}},
+        {QStringLiteral("rectangle.inset.filled.and.person.filled"), {QStringLiteral("video-display"), QStringLiteral("computer")}},
         {QStringLiteral("rectangle.on.rectangle.slash"), {QStringLiteral("image-missing"), QStringLiteral("window-close")}},
         {QStringLiteral("sparkles"), {QStringLiteral("starred"), QStringLiteral("emblem-favorite")}},
         {QStringLiteral("square.stack.3d.up"), {QStringLiteral("dialog-layers"), QStringLiteral("object-group")}},
@@ -56,7 +56,7 @@ const QHash<QString, QStringList>& iconNames()
         {QStringLiteral("text.quote"), {QStringLiteral("format-text-blockquote"), QStringLiteral("insert-text")}},
         {QStringLiteral("textformat"), {QStringLiteral("insert-text"), QStringLiteral("format-text-bold")}},
         {QStringLiteral("trash"), {QStringLiteral("edit-delete"), QStringLiteral("user-trash")}},
-        {QStringLiteral("tv"), {QStringLiteral("video-display"), QStringLiteral("computer")}},
+        {QStringLiteral("tv"), {QStringLiteral("video-television"), QStringLiteral("tv-symbolic")}},
         {QStringLiteral("eye"), {QStringLiteral("view-visible"), QStringLiteral("visibility")}},
         {QStringLiteral("eye.slash"), {QStringLiteral("view-hidden"), QStringLiteral("visibility")}},
         {QStringLiteral("lock"), {QStringLiteral("object-locked"), QStringLiteral("changes-prevent")}},
@@ -146,14 +146,27 @@ private:
 
 } // namespace
 
-QIcon symbolIcon(const QString& symbolName)
+QStringList symbolNames()
+{
+    QStringList names = iconNames().keys();
+    names.sort();
+    return names;
+}
+
+QString symbolIconName(const QString& symbolName)
 {
     ensureIconTheme();
     for (const QString& name : iconNames().value(symbolName)) {
         if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
+            return name;
     }
-    return QIcon();
+    return QString();
+}
+
+QIcon symbolIcon(const QString& symbolName)
+{
+    const QString name = symbolIconName(symbolName);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
 
 void setSymbol(QAbstractButton* button, const QString& symbolName, const QString& fallbackText)

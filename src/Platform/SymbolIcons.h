@@ -8,6 +8,10 @@ class QColor;
 
 // The one mapping from the system symbol names the views use to freedesktop theme icons.
 QIcon symbolIcon(const QString& symbolName);
+// The theme icon a symbol is drawn with, empty when the theme has none of its candidates.
+QString symbolIconName(const QString& symbolName);
+// Every symbol name the mapping knows, sorted.
+QStringList symbolNames();
 // Sets the symbol's icon on a button; a button whose symbol has no icon in the theme shows fallbackText.
 void setSymbol(QAbstractButton* button, const QString& symbolName, const QString& fallbackText = QString());
 

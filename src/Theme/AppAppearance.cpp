@@ -55,6 +55,15 @@ QPalette unsetPalette()
     return palette;
 }
 
+// The desktop's own palette, kept from before the appearance first replaces the application's.
+bool g_paletteReplaced = false;
+
+const QPalette& desktopPalette()
+{
+    static const QPalette palette = QGuiApplication::palette();
+    return palette;
+}
+
 void ensureFusionStyle()
 {
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
@@ -113,6 +122,8 @@ void applyAppearance(AppAppearance value)
 {
     ensureFusionStyle();
     const std::optional<ColorScheme> scheme = colorScheme(value);
+    desktopPalette();
+    g_paletteReplaced = scheme.has_value();
     QApplication::setPalette(scheme ? paletteFor(VorlaTheme::current(*scheme), *scheme) : unsetPalette());
     // Qt forwards the change to existing widgets only once the event loop runs; windows built before
     // it (and tests) must recolour as well.
@@ -128,4 +139,10 @@ void applyAppearance(QWidget* window, AppAppearance value)
         return;
     const std::optional<ColorScheme> scheme = colorScheme(value);
     window->setPalette(scheme ? paletteFor(VorlaTheme::current(*scheme), *scheme) : unsetPalette());
+}
+
+QColor desktopProminentColor()
+{
+    // Following the desktop, the application's palette is the desktop's and follows its changes.
+    return (g_paletteReplaced ? desktopPalette() : QGuiApplication::palette()).color(QPalette::Highlight);
 }

@@ -23,3 +23,7 @@ void writeAppearanceSetting(AppAppearance value);
 void applyAppearance(AppAppearance value);
 // The same palette for one top-level window.
 void applyAppearance(QWidget* window, AppAppearance value);
+
+// The desktop palette's highlight, whatever appearance the application shows: the colour a
+// prominent button takes when no tint is asked for. The light and dark palettes use the accent there.
+QColor desktopProminentColor();
