@@ -7,9 +7,9 @@
 #include "Services/ProjectTemplates.h"
 #include "State/FilePanels.h"
 #include "State/WorkspaceStore.h"
-#include "Views/CanvasEditingOverlay.h"
-#include "Views/DesignCanvasView.h"
-#include "Views/SlideRendererView.h"
+#include "Editor/CanvasEditingOverlay.h"
+#include "Editor/DesignCanvasView.h"
+#include "Rendering/SlideRendererView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
-#include "Views/SlideRendererView.h"
-#include "Windowing/MainWindow.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Rendering/SlideRendererView.h"
+#include "Console/MainWindow.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

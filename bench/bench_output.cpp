@@ -9,10 +9,10 @@
 #include "Services/ProjectTemplates.h"
 #include "State/FilePanels.h"
 #include "State/WorkspaceStore.h"
-#include "Views/DisplayOutputView.h"
-#include "Views/SlideRendererView.h"
-#include "Views/StageOutputView.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Output/DisplayOutputView.h"
+#include "Rendering/SlideRendererView.h"
+#include "Output/StageOutputView.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 
 #include "Platform/FontSubstitutes.h"
 #include "Services/ProjectTemplates.h"
-#include "Views/SlideRendererView.h"
+#include "Rendering/SlideRendererView.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Views/RundownView.h"
-#include "Views/SectionCardView.h"
+#include "Console/RundownView.h"
+#include "Console/SectionCardView.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

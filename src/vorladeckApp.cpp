@@ -3,8 +3,8 @@
 #include "Platform/QtFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Windowing/MainWindow.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Console/MainWindow.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QApplication>
 

@@ -3,11 +3,11 @@
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
-#include "Views/DisplayOutputView.h"
-#include "Views/OperatorView.h"
-#include "Views/SlideRendererView.h"
-#include "Windowing/MainWindow.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Output/DisplayOutputView.h"
+#include "Console/OperatorView.h"
+#include "Rendering/SlideRendererView.h"
+#include "Console/MainWindow.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,11 +2,11 @@
 
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Views/DesignCanvasView.h"
-#include "Views/OperatorView.h"
-#include "Views/SectionCardView.h"
-#include "Windowing/MainWindow.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Editor/DesignCanvasView.h"
+#include "Console/OperatorView.h"
+#include "Console/SectionCardView.h"
+#include "Console/MainWindow.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

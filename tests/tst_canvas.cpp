@@ -3,11 +3,11 @@
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/VorlaTheme.h"
-#include "Views/CanvasEditingOverlay.h"
-#include "Views/DesignCanvasView.h"
-#include "Windowing/KeyboardPolicy.h"
-#include "Views/InlineTextEditor.h"
-#include "Views/SlideRendererView.h"
+#include "Editor/CanvasEditingOverlay.h"
+#include "Editor/DesignCanvasView.h"
+#include "Console/KeyboardPolicy.h"
+#include "Editor/InlineTextEditor.h"
+#include "Rendering/SlideRendererView.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>

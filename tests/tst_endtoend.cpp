@@ -4,11 +4,11 @@
 #include "Services/ProjectFileService.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Views/OperatorView.h"
-#include "Views/SectionCardView.h"
-#include "Views/SlideRendererView.h"
-#include "Windowing/MainWindow.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Console/OperatorView.h"
+#include "Console/SectionCardView.h"
+#include "Rendering/SlideRendererView.h"
+#include "Console/MainWindow.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QAbstractButton>
 #include <QDialog>

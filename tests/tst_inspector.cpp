@@ -1,10 +1,10 @@
 #include "FakeFilePanels.h"
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Views/InspectorView.h"
-#include "Views/LayerListView.h"
-#include "Views/SelectedLayerBlock.h"
-#include "Windowing/KeyboardPolicy.h"
+#include "Editor/InspectorView.h"
+#include "Editor/LayerListView.h"
+#include "Editor/SelectedLayerBlock.h"
+#include "Console/KeyboardPolicy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

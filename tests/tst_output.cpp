@@ -3,10 +3,10 @@
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/VorlaTheme.h"
-#include "Views/DisplayOutputView.h"
-#include "Views/SlideRendererView.h"
-#include "Views/StageOutputView.h"
-#include "Windowing/WindowCoordinator.h"
+#include "Output/DisplayOutputView.h"
+#include "Rendering/SlideRendererView.h"
+#include "Output/StageOutputView.h"
+#include "Output/WindowCoordinator.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "Platform/FontSubstitutes.h"
 #include "Services/ProjectTemplates.h"
 #include "Theme/VorlaTheme.h"
-#include "Views/ElementRenderViews.h"
-#include "Views/SlideRendererView.h"
-#include "Views/VorlaImageLoader.h"
+#include "Rendering/ElementRenderViews.h"
+#include "Rendering/SlideRendererView.h"
+#include "Rendering/VorlaImageLoader.h"
 
 #include <QBuffer>
 #include <QScreen>

@@ -3,10 +3,10 @@
 #include "State/WorkspaceStore.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/VorlaTheme.h"
-#include "Views/RundownView.h"
-#include "Windowing/KeyboardPolicy.h"
-#include "Views/SectionCardView.h"
-#include "Views/SongImportSheet.h"
+#include "Console/RundownView.h"
+#include "Console/KeyboardPolicy.h"
+#include "Console/SectionCardView.h"
+#include "Console/SongImportSheet.h"
 
 #include <QAction>
 #include <QLabel>

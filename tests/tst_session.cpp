@@ -8,7 +8,7 @@
 
 #include "Services/ProjectTemplates.h"
 #include "State/WorkspaceStore.h"
-#include "Windowing/MainWindow.h"
+#include "Console/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
