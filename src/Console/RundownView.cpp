@@ -190,8 +190,19 @@ void RundownView::refresh()
         }
     }
 
+    // A change that left the sections and the selected one alone (a slide step, a selection)
+    // only updates the cards that are built.
+    const QList<ServiceItem>& current = m_store.project().serviceItems;
+    if (current.constData() == m_shownItems.constData() && current.size() == m_shownItems.size()
+        && m_store.selectedServiceItemID() == m_selectedItemID) {
+        placeCards();
+        return;
+    }
+    m_shownItems = current;
+    m_selectedItemID = m_store.selectedServiceItemID();
+
     const auto byOrder = [](const ServiceItem& a, const ServiceItem& b) { return a.orderIndex < b.orderIndex; };
-    QList<ServiceItem> items = m_store.project().serviceItems;
+    QList<ServiceItem> items = current;
     if (!std::is_sorted(items.cbegin(), items.cend(), byOrder))
         std::stable_sort(items.begin(), items.end(), byOrder);
 

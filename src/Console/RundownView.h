@@ -89,6 +89,8 @@ private:
     QWidget* m_listContent = nullptr;
     QList<Entry> m_entries;
     QList<SectionCardView*> m_spareCards;
+    // The sections and the selected one the entries were last made from.
+    QList<ServiceItem> m_shownItems;
     std::optional<QString> m_selectedItemID;
     Lines m_lines;
     bool m_placing = false;
