@@ -615,12 +615,14 @@ void Tst_rundown::followsAppearanceSwitch()
 
 namespace {
 
-// Sixty sections of five slides, some previews long enough for two lines, the tenth section selected.
+// Sixty sections of three slides and a last one of twelve, some previews long enough for two lines.
 VorlaProject longShow()
 {
     QList<SectionFixture> sections;
     for (int s = 0; s < 60; ++s)
         sections.append({u"S%1"_s.arg(s), {u"s%1a"_s.arg(s), u"s%1b"_s.arg(s), u"s%1c"_s.arg(s)}});
+    for (int n = 0; n < 9; ++n)
+        sections.last().slides.append(u"s59-%1"_s.arg(n));
     VorlaProject show = project(sections);
     for (qsizetype s = 0; s < show.serviceItems.size(); ++s) {
         for (qsizetype n = 0; n < show.serviceItems[s].slides.size(); ++n) {
@@ -674,6 +676,17 @@ void Tst_rundown::longShowBuildsCardsInViewOnly()
     bar->setValue(0);
     QCoreApplication::processEvents();
     QCOMPARE(f.rundown->cards().first()->titleField()->text(), u"S0"_s);
+
+    // At the end of the list, deleting the long last section shortens the list by more than a
+    // view: the cards that come into view are built.
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    f.store.selectSlide(*slideID(f.store, u"s59a"_s), true);
+    f.store.deleteSelectedServiceItem();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.rundown->cards().last()->titleField()->text(), u"S58"_s);
+    QVERIFY(f.rundown->cards().last()->geometry().bottom() >= bar->value() + bar->pageStep() - 11);
+    QVERIFY(f.rundown->cards().first()->y() <= bar->value());
 }
 
 void Tst_rundown::editedTitleSurvivesScrollingAway()

@@ -262,6 +262,20 @@ void RundownView::placeCards()
         return;
     const QScopedValueRollback<bool> placing(m_placing, true);
 
+    // Resizing the content can move the scroll position or show the scroll bar under the pass;
+    // the cards are then placed again for the view as it now stands.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+        const QSize view = m_scrollArea->viewport()->size();
+        const int value = bar->value();
+        placeCardsOnce();
+        if (bar->value() == value && m_scrollArea->viewport()->size() == view)
+            break;
+    }
+}
+
+void RundownView::placeCardsOnce()
+{
     const int width = m_scrollArea->viewport()->width();
     const int cardWidth = std::max(0, width - 20);
     measureLines(cardWidth);
@@ -280,7 +294,6 @@ void RundownView::placeCards()
         if (entry.heightWidth != cardWidth) {
             entry.height = estimatedHeight(entry.item, entry.selected);
             entry.heightWidth = cardWidth;
-            entry.heightExact = false;
         }
         const bool editing = entry.card && entry.card->titleField()->hasFocus();
         const bool wanted = editing || (y + entry.height > reachTop && y < reachBottom);
@@ -300,7 +313,6 @@ void RundownView::placeCards()
             entry.card->show();
             entry.card->display(entry.item, entry.selected, theme);
             entry.height = cardHeight(entry.card, cardWidth);
-            entry.heightExact = true;
             entry.card->setGeometry(10, y, cardWidth, entry.height);
         }
         y += entry.height + 8;
@@ -403,5 +415,12 @@ void RundownView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         refresh();
+    // Another style or font gives the cards other heights: every estimate is taken again.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        m_lines.cardWidth = -1;
+        for (Entry& entry : m_entries)
+            entry.heightWidth = -1;
+        placeCards();
+    }
     QWidget::changeEvent(event);
 }

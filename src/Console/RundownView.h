@@ -50,6 +50,7 @@ private:
     QWidget* makeFooter();
     void refresh();
     void placeCards();
+    void placeCardsOnce();
     int estimatedHeight(const ServiceItem& item, bool selected);
     void measureLines(int cardWidth);
 
@@ -59,10 +60,9 @@ private:
         QString key;
         ServiceItem item;
         bool selected = false;
-        // The height for the item, selection and width it was taken at; a built card gives the exact one.
+        // The height at the card width it was taken at: estimated, or exact while the card is built.
         int height = 0;
         int heightWidth = -1;
-        bool heightExact = false;
         int top = 0;
         SectionCardView* card = nullptr;
     };
