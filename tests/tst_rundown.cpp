@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -175,6 +177,9 @@ private slots:
     void songImportDismissal();
 
     void followsAppearanceSwitch();
+
+    void longShowBuildsCardsInViewOnly();
+    void editedTitleSurvivesScrollingAway();
 };
 
 void Tst_rundown::panelButtons_data()
@@ -606,6 +611,97 @@ void Tst_rundown::followsAppearanceSwitch()
                                      theme.primaryText};
         QCOMPARE(colours(), expected);
     }
+}
+
+namespace {
+
+// Sixty sections of three slides and a last one of twelve, some previews long enough for two lines.
+VorlaProject longShow()
+{
+    QList<SectionFixture> sections;
+    for (int s = 0; s < 60; ++s)
+        sections.append({u"S%1"_s.arg(s), {u"s%1a"_s.arg(s), u"s%1b"_s.arg(s), u"s%1c"_s.arg(s)}});
+    for (int n = 0; n < 9; ++n)
+        sections.last().slides.append(u"s59-%1"_s.arg(n));
+    VorlaProject show = project(sections);
+    for (qsizetype s = 0; s < show.serviceItems.size(); ++s) {
+        for (qsizetype n = 0; n < show.serviceItems[s].slides.size(); ++n) {
+            if ((s + n) % 3 == 0)
+                show.serviceItems[s].slides[n].body = u"Great is the morning and bright is the mercy that carries us "
+                                                      "through every valley"_s;
+        }
+    }
+    return show;
+}
+
+QScrollBar* scrollBar(const RundownView* rundown)
+{
+    return rundown->findChild<QScrollArea*>(u"rundownList"_s)->verticalScrollBar();
+}
+
+} // namespace
+
+void Tst_rundown::longShowBuildsCardsInViewOnly()
+{
+    Fixture f(longShow());
+    f.store.selectSlide(*slideID(f.store, u"s9a"_s), true);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = scrollBar(f.rundown);
+    const int contentHeight = f.rundown->findChild<QScrollArea*>(u"rundownList"_s)->widget()->height();
+    QVERIFY(bar->maximum() > 0);
+
+    // Wherever the list stands, the built cards follow each other as a layout would stack them, and
+    // the list keeps its length: the heights of the cards not built agree with the built ones.
+    for (const int value : {0, bar->maximum() / 3, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        const QList<SectionCardView*> cards = f.rundown->cards();
+        QVERIFY(!cards.isEmpty());
+        QVERIFY(cards.size() < 30);
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            QCOMPARE(cards.at(i)->y(), cards.at(i - 1)->geometry().bottom() + 1 + 8);
+        QCOMPARE(cards.first()->parentWidget()->height(), contentHeight);
+        const QRect view(0, value, 1, bar->pageStep());
+        for (SectionCardView* card : cards)
+            QVERIFY(card->isVisible());
+        QVERIFY(cards.first()->y() <= std::max(10, value));
+        QVERIFY(cards.last()->geometry().bottom() >= std::min(contentHeight - 11, view.bottom()));
+    }
+    QCOMPARE(f.rundown->cards().last()->titleField()->text(), u"S59"_s);
+    QCOMPARE(f.rundown->cards().last()->geometry().bottom() + 1 + 10, contentHeight);
+
+    // Rows clicked far down the list act on their own slides.
+    click(f.row(u"s59c"_s));
+    QCOMPARE(slideTitle(f.store, f.store.selectedSlideID()), u"s59c"_s);
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.rundown->cards().first()->titleField()->text(), u"S0"_s);
+
+    // At the end of the list, deleting the long last section shortens the list by more than a
+    // view: the cards that come into view are built.
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    f.store.selectSlide(*slideID(f.store, u"s59a"_s), true);
+    f.store.deleteSelectedServiceItem();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.rundown->cards().last()->titleField()->text(), u"S58"_s);
+    QVERIFY(f.rundown->cards().last()->geometry().bottom() >= bar->value() + bar->pageStep() - 11);
+    QVERIFY(f.rundown->cards().first()->y() <= bar->value());
+}
+
+void Tst_rundown::editedTitleSurvivesScrollingAway()
+{
+    Fixture f(longShow());
+    QLineEdit* field = f.card(0)->titleField();
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, u"x"_s);
+    scrollBar(f.rundown)->setValue(scrollBar(f.rundown)->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, u"y"_s);
+    QCOMPARE(f.store.project().serviceItems.first().title, u"S0xy"_s);
+    QCOMPARE(field->text(), u"S0xy"_s);
 }
 
 QTEST_MAIN(Tst_rundown)

@@ -526,6 +526,9 @@ void SectionCardView::display(const ServiceItem& item, bool selected, const Vorl
     while (m_rows.size() < slides.size()) {
         auto* row = new SlideRowView(m_store, this);
         m_rowsLayout->addWidget(row);
+        // Shown at once rather than on the next event round, so the card's height counts it now.
+        if (isVisible())
+            row->show();
         m_rows.append(row);
     }
     while (m_rows.size() > slides.size()) {
