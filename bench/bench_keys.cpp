@@ -6,7 +6,7 @@
 //   drag     one move step of a layer drag on the design canvas, the dragged slide live
 //   title    one keystroke in the inspector's slide title, which draws nothing anywhere
 // Each step follows a pause of 0.3 s, as an operator's steps do; the frames each renderer composes
-// are counted as the paints the renderers receive.
+// are counted as the paints the renderers receive, and the frames composed anew (cache misses) in the step.
 // Run: bench_keys [samples] [slides]; without QT_QPA_PLATFORM it runs offscreen on two 1920 x 1080 screens.
 
 #include "BenchSupport.h"
@@ -62,10 +62,13 @@ void measure(const char* label, int samples, const Renderers& renderers, PaintCo
     QList<double> times;
     int missed = 0;
     QHash<const QObject*, int> paints;
+    qint64 composed = 0;
+    qsizetype cacheBytes = 0;
     for (int sample = 0; sample < samples + 1; ++sample) {
         setUp();
         QTest::qWait(300);
         const QHash<const QObject*, int> before = counter.counts;
+        const qint64 composedBefore = SlideRendererView::frameCacheUse().composed;
         QElapsedTimer timer;
         timer.start();
         step();
@@ -73,14 +76,18 @@ void measure(const char* label, int samples, const Renderers& renderers, PaintCo
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (sample == 0)
             continue; // warms fonts and caches
+        composed += SlideRendererView::frameCacheUse().composed - composedBefore;
+        cacheBytes = std::max(cacheBytes, SlideRendererView::frameCacheUse().bytes);
         if (counter.counts.value(renderers.display) == before.value(renderers.display))
             ++missed;
         for (const auto& [name, view] : renderers.views)
             paints[view] += counter.counts.value(view) - before.value(view);
         times.append(elapsed);
     }
-    std::printf("%-7s median %7.3f ms, max %7.3f ms over %d steps; %d without a Display paint; paints:", label,
-                median(times), *std::max_element(times.cbegin(), times.cend()), samples, missed);
+    std::printf("%-7s median %7.3f ms, max %7.3f ms over %d steps; %d without a Display paint; %.1f frames "
+                "composed a step; cache up to %.1f MB; paints:",
+                label, median(times), *std::max_element(times.cbegin(), times.cend()), samples, missed,
+                double(composed) / samples, cacheBytes / 1048576.0);
     for (const auto& [name, view] : renderers.views)
         std::printf(" %s %d", qPrintable(name), paints.value(view));
     std::printf("\n");

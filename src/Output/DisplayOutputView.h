@@ -44,7 +44,6 @@ private:
     // The room must not wait for a slide to be composed: the queued and the next slide are composed
     // at the Display's size shortly after they change, and going live then copies a finished frame.
     QTimer* m_prepareTimer = nullptr;
-    QList<Slide> m_prepared;
     SlideRendererView* m_renderer = nullptr;
     HoldingScreenView* m_holdingScreen = nullptr;
 };

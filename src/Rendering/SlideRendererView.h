@@ -36,6 +36,17 @@ public:
     static QImage render(const std::optional<Slide>& slide, const QSize& size, bool showSafeArea = false,
                          const std::optional<QString>& selectedElementID = std::nullopt);
 
+    // The shared cache of composed frames: what it holds, and how many frames were composed for it
+    // since the start (tests, benchmarks).
+    struct FrameCacheUse
+    {
+        qsizetype frames = 0;
+        qsizetype bytes = 0;
+        qint64 composed = 0;
+    };
+    static FrameCacheUse frameCacheUse();
+    static void clearFrameCache();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
