@@ -61,10 +61,14 @@ DisplayOutputView::DisplayOutputView(WorkspaceStore& store, QWidget* parent) : Q
 void DisplayOutputView::prepareUpcomingSlides()
 {
     // A frame still in the cache costs only its look-up; one pushed out since is composed again.
+    // The Stage, the canvas and the transport bar show the slide that goes live as well: their
+    // frames of it are composed too, after the Display's.
+    QList<Slide> upcoming;
     for (const std::optional<Slide>& slide : {m_store.queuedSlide(), m_store.nextSlide()}) {
-        if (slide && slide != m_renderer->slide())
-            m_renderer->prepare(slide);
+        if (slide && slide != m_renderer->slide() && !upcoming.contains(*slide))
+            upcoming.append(*slide);
     }
+    SlideRendererView::prepareInShownViews(upcoming);
 }
 
 void DisplayOutputView::paintEvent(QPaintEvent*)

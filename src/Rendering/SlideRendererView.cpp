@@ -6,8 +6,11 @@
 #include "Rendering/ElementRenderViews.h"
 #include "Rendering/SlideBackgroundRenderView.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -262,6 +265,57 @@ QImage composedFrame(const std::optional<Slide>& slide, const QSize& size, doubl
     return frame;
 }
 
+QList<SlideRendererView*>& rendererViews()
+{
+    static QList<SlideRendererView*> views;
+    return views;
+}
+
+// Frames to compose ahead, one per turn of the event loop, so that a key pressed meanwhile waits
+// for one frame at most.
+class FramePreparer : public QObject
+{
+public:
+    struct Job
+    {
+        QPointer<const SlideRendererView> view;
+        Slide slide;
+    };
+
+    explicit FramePreparer(QObject* parent) : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &FramePreparer::composeNext);
+    }
+
+    void schedule(QList<Job> jobs)
+    {
+        m_jobs = std::move(jobs);
+        if (m_jobs.isEmpty())
+            m_timer.stop();
+        else
+            m_timer.start();
+    }
+
+private:
+    void composeNext()
+    {
+        while (!m_jobs.isEmpty()) {
+            const Job job = m_jobs.takeFirst();
+            if (job.view && job.view->window()->isVisible()) {
+                job.view->prepare(job.slide);
+                break;
+            }
+        }
+        if (!m_jobs.isEmpty())
+            m_timer.start();
+    }
+
+    QTimer m_timer;
+    QList<Job> m_jobs;
+};
+
 } // namespace
 
 SlideRendererView::SlideRendererView(QWidget* parent)
@@ -269,6 +323,37 @@ SlideRendererView::SlideRendererView(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    rendererViews().append(this);
+}
+
+SlideRendererView::~SlideRendererView()
+{
+    rendererViews().removeOne(this);
+}
+
+void SlideRendererView::prepareInShownViews(const QList<Slide>& slides)
+{
+    // Owned by the application, so that it goes before the event loop does.
+    static QPointer<FramePreparer> preparer;
+    if (!preparer) {
+        if (!QCoreApplication::instance())
+            return;
+        preparer = new FramePreparer(QCoreApplication::instance());
+    }
+    QList<SlideRendererView*> views;
+    for (SlideRendererView* view : std::as_const(rendererViews())) {
+        if (view->width() > 0 && view->height() > 0 && view->window()->isVisible())
+            views.append(view);
+    }
+    std::stable_sort(views.begin(), views.end(), [](const SlideRendererView* a, const SlideRendererView* b) {
+        return qint64(a->width()) * a->height() > qint64(b->width()) * b->height();
+    });
+    QList<FramePreparer::Job> jobs;
+    for (const SlideRendererView* view : std::as_const(views)) {
+        for (const Slide& slide : slides)
+            jobs.append({view, slide});
+    }
+    preparer->schedule(std::move(jobs));
 }
 
 void SlideRendererView::setSlide(const std::optional<Slide>& slide)
