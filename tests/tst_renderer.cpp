@@ -819,6 +819,41 @@ private slots:
         QCOMPARE(differing, 0);
     }
 
+    // Composed ahead in every shown renderer, at each one's size and settings: showing the slide
+    // then composes nothing and gives the pixels of a fresh paint; a renderer of a hidden window is left alone.
+    void slidePreparedInShownViews()
+    {
+        const Slide slide = ProjectTemplates::slide(u"Tag"_s, u"Ahead of time\nIn every view"_s, 0, u"warmAmber"_s);
+        QWidget window;
+        window.resize(900, 600);
+        auto* large = new SlideRendererView(&window);
+        large->setGeometry(0, 0, 640, 360);
+        auto* guided = new SlideRendererView(&window);
+        guided->setGeometry(650, 0, 240, 135);
+        guided->setShowSafeArea(true);
+        QWidget hiddenWindow;
+        auto* hidden = new SlideRendererView(&hiddenWindow);
+        hidden->setGeometry(0, 0, 300, 170);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SlideRendererView::clearFrameCache();
+
+        SlideRendererView::prepareInShownViews({slide});
+        const qint64 start = SlideRendererView::frameCacheUse().composed;
+        QTRY_COMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        large->setSlide(slide);
+        guided->setSlide(slide);
+        QCoreApplication::processEvents();
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        const QImage largeShown = large->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage guidedShown = guided->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        SlideRendererView::clearFrameCache();
+        QCOMPARE(largeShown, SlideRendererView::render(slide, QSize(640, 360)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(guidedShown,
+                 SlideRendererView::render(slide, QSize(240, 135), true).convertToFormat(QImage::Format_RGB32));
+    }
+
     // A slide composed ahead of time shows exactly what a plain first paint shows.
     void preparedSlideShowsLikeFirstPaint()
     {
