@@ -152,6 +152,8 @@ private slots:
 
     void displayModes_data();
     void displayModes();
+    void displayRepaintsOnlyWhenItsDrawingChanges_data();
+    void displayRepaintsOnlyWhenItsDrawingChanges();
     void holdingScreenKeepsItsSize_data();
     void holdingScreenKeepsItsSize();
 
@@ -617,6 +619,59 @@ void Tst_output::displayModes()
     } else {
         QVERIFY(allBlack(image));
     }
+}
+
+void Tst_output::displayRepaintsOnlyWhenItsDrawingChanges_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("title") << 0 << false;
+    QTest::newRow("footer") << 1 << false;
+    QTest::newRow("layer name") << 2 << false;
+    QTest::newRow("text") << 3 << true;
+    QTest::newRow("layer moved") << 4 << true;
+    QTest::newRow("background") << 5 << true;
+}
+
+// The room's screen is not redrawn for an edit of the live slide that draws nothing there, and an
+// edit that does is shown at once, as a fresh composition draws it.
+void Tst_output::displayRepaintsOnlyWhenItsDrawingChanges()
+{
+    QFETCH(int, edit);
+    QFETCH(bool, drawn);
+    WorkspaceStore store(showProject(1, 3), m_panels);
+    goLiveAt(1)(store);
+    DisplayOutputView view(store);
+    view.resize(960, 540);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    auto* renderer = child<SlideRendererView>(view, u"displayRenderer"_s);
+    PaintCounter counter;
+    renderer->installEventFilter(&counter);
+
+    store.updateSelectedSlide([edit](Slide& slide) {
+        SlideElement& first = slide.design.elements.first();
+        switch (edit) {
+        case 0: slide.title = u"Retitled"_s; break;
+        case 1: slide.footer = u"Other footer"_s; break;
+        case 2: first.name = u"Renamed"_s; break;
+        case 3:
+            for (SlideElement& element : slide.design.elements) {
+                if (element.text)
+                    element.text->text += u" and more"_s;
+            }
+            break;
+        case 4: first.frame.x += 40; break;
+        case 5: slide.design.background.solidColor = RGBAColor{0.8, 0.1, 0.1, 1}; break;
+        }
+    });
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.counts.value(renderer), drawn ? 1 : 0);
+    QCOMPARE(renderer->slide(), store.liveSlide());
+    const QImage shown = renderer->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    SlideRendererView::clearFrameCache();
+    QCOMPARE(shown, SlideRendererView::render(store.liveSlide(), QSize(960, 540)).convertToFormat(QImage::Format_RGB32));
 }
 
 void Tst_output::holdingScreenKeepsItsSize_data()

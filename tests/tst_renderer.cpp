@@ -145,6 +145,21 @@ RenderText::Outlines unboundedOutlines(const TextElementProperties& text, const 
                                                  text.padding + (height - block.linesHeight) / 2);
 }
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 const QColor black(0, 0, 0);
 const QColor white(255, 255, 255);
 
@@ -798,6 +813,137 @@ private slots:
         QCOMPARE(window.copy(70, 50, 480, 270), first);
     }
 
+    // Edits that change the drawing and edits that do not: a frame kept from before the edit is
+    // served only when it is the very image a fresh composition gives, and the renderer widget
+    // repaints exactly when something drawn changed.
+    void editsAgainstKeptFrames_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("title") << 0 << false;
+        QTest::newRow("body notes") << 1 << false;
+        QTest::newRow("footer") << 2 << false;
+        QTest::newRow("theme id") << 3 << false;
+        QTest::newRow("layer name and lock") << 4 << false;
+        QTest::newRow("hidden layer moved") << 5 << false;
+        QTest::newRow("guide flag without guide") << 6 << false;
+        QTest::newRow("text") << 7 << true;
+        QTest::newRow("text colour") << 8 << true;
+        QTest::newRow("element moved") << 9 << true;
+        QTest::newRow("background") << 10 << true;
+        QTest::newRow("template") << 11 << true;
+        QTest::newRow("layer shown") << 12 << true;
+        QTest::newRow("stacking order") << 13 << true;
+    }
+
+    void editsAgainstKeptFrames()
+    {
+        QFETCH(int, edit);
+        QFETCH(bool, drawn);
+        Slide slide = ProjectTemplates::slide(u"Verse"_s, u"Great is the morning\nBright with your mercy"_s, 0,
+                                              u"centerLyric"_s, u"Footer"_s);
+        SlideElement hidden = shape(u"H"_s, {100, 100, 300, 200}, rgb(200, 30, 30), 5);
+        hidden.visible = false;
+        SlideElement box = shape(u"B"_s, {560, 400, 800, 280}, rgb(30, 200, 30), -1);
+        const qsizetype hiddenIndex = slide.design.elements.size();
+        slide.design.elements.append(hidden);
+        const qsizetype boxIndex = slide.design.elements.size();
+        slide.design.elements.append(box);
+        const qsizetype textIndex = 0;
+        QVERIFY(slide.design.elements.at(textIndex).text);
+        Slide edited = slide;
+        SlideDesign& design = edited.design;
+        switch (edit) {
+        case 0: edited.title = u"Verse 2"_s; break;
+        case 1: edited.body = u"Other words"_s; break;
+        case 2: edited.footer = u"Another footer"_s; break;
+        case 3: design.themeId = u"otherTheme"_s; break;
+        case 4:
+            design.elements[textIndex].name = u"Renamed"_s;
+            design.elements[textIndex].locked = !design.elements[textIndex].locked;
+            break;
+        case 5: design.elements[hiddenIndex].frame.x += 50; break;
+        case 6: design.safeAreaEnabled = !design.safeAreaEnabled; break;
+        case 7: design.elements[textIndex].text->text = u"Great is the mourning"_s; break;
+        case 8: design.elements[textIndex].text->textColor = rgb(250, 200, 20); break;
+        case 9: design.elements[textIndex].frame.y += 30; break;
+        case 10: design.background = solid(rgb(90, 10, 40)); break;
+        case 11: {
+            const QString other = ProjectTemplates::templates().last().id;
+            QVERIFY(other != u"centerLyric"_s);
+            design = ProjectTemplates::slide(u"Verse"_s, edited.body, 0, other).design;
+            break;
+        }
+        case 12: design.elements[hiddenIndex].visible = true; break;
+        case 13: design.elements[boxIndex].zIndex = 10; break;
+        }
+        const QSize size(480, 270);
+        const QImage before = SlideRendererView::render(slide, size);
+        const qint64 composed = SlideRendererView::frameCacheUse().composed;
+        const QImage served = SlideRendererView::render(edited, size);
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, composed + (drawn ? 1 : 0));
+        SlideRendererView::clearFrameCache();
+        const QImage fresh = SlideRendererView::render(edited, size);
+        QCOMPARE(served, fresh);
+        QCOMPARE(fresh == before, !drawn);
+
+        SlideRendererView renderer;
+        renderer.resize(size);
+        renderer.setSlide(slide);
+        renderer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&renderer));
+        QCoreApplication::processEvents();
+        PaintCount paints;
+        renderer.installEventFilter(&paints);
+        renderer.setSlide(edited);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, drawn ? 1 : 0);
+        QCOMPARE(renderer.slide(), std::optional<Slide>(edited));
+        // Whatever repaints it later (an expose), it shows the edited slide's drawing.
+        QCOMPARE(renderer.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 fresh.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The selection outline belongs to the frame: moving the selection to another layer, or from
+    // nothing to a layer, is never served the frame without it.
+    void selectionChangeIsNeverStale()
+    {
+        const Slide slide = slideWith(solid(rgb(10, 40, 90)), {shape(u"A"_s, {200, 200, 400, 300}, rgb(200, 30, 30)),
+                                                               shape(u"B"_s, {1000, 500, 400, 300}, rgb(30, 200, 30))});
+        const QSize size(480, 270);
+        for (const std::optional<QString>& selected :
+             {std::optional<QString>(), std::optional<QString>(u"A"_s), std::optional<QString>(u"B"_s),
+              std::optional<QString>(u"missing"_s)}) {
+            const QImage served = SlideRendererView::render(slide, size, false, selected);
+            SlideRendererView::clearFrameCache();
+            QCOMPARE(served, SlideRendererView::render(slide, size, false, selected));
+        }
+        // A selected id that outlines nothing draws what no selection draws, from the same frame.
+        const QImage none = SlideRendererView::render(slide, size);
+        const qint64 composed = SlideRendererView::frameCacheUse().composed;
+        QCOMPARE(SlideRendererView::render(slide, size, false, u"missing"_s), none);
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, composed);
+    }
+
+    // Full-screen frames are 8 MB each: however many are composed, the cache stays within its bound
+    // and keeps the most recent.
+    void frameCacheIsBounded()
+    {
+        SlideRendererView::clearFrameCache();
+        const QSize size(1920, 1080);
+        for (int n = 0; n < 30; ++n)
+            SlideRendererView::render(slideWith(solid(rgb(n, 0, 0))), size);
+        const SlideRendererView::FrameCacheUse use = SlideRendererView::frameCacheUse();
+        QVERIFY(use.frames > 8);
+        QVERIFY2(use.bytes <= 160 * 1024 * 1024, qPrintable(QString::number(use.bytes)));
+        QCOMPARE(use.bytes, use.frames * QImage(size, QImage::Format_ARGB32_Premultiplied).sizeInBytes());
+        const qint64 composed = use.composed;
+        SlideRendererView::render(slideWith(solid(rgb(29, 0, 0))), size);
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, composed);
+        SlideRendererView::clearFrameCache();
+        QCOMPARE(SlideRendererView::frameCacheUse().bytes, 0);
+    }
+
     // A picture named by a file path is read on every paint: rewriting the file shows the new one.
     void fileBackgroundRedrawsWhenFileChanges()
     {
@@ -974,6 +1120,41 @@ private slots:
             for (int x = 0; x < alone.width(); ++x)
                 differing += near(inside.pixel(x, y), QColor(alone.pixel(x, y)), 8) ? 0 : 1;
         QCOMPARE(differing, 0);
+    }
+
+    // Composed ahead in every shown renderer, at each one's size and settings: showing the slide
+    // then composes nothing and gives the pixels of a fresh paint; a renderer of a hidden window is left alone.
+    void slidePreparedInShownViews()
+    {
+        const Slide slide = ProjectTemplates::slide(u"Tag"_s, u"Ahead of time\nIn every view"_s, 0, u"warmAmber"_s);
+        QWidget window;
+        window.resize(900, 600);
+        auto* large = new SlideRendererView(&window);
+        large->setGeometry(0, 0, 640, 360);
+        auto* guided = new SlideRendererView(&window);
+        guided->setGeometry(650, 0, 240, 135);
+        guided->setShowSafeArea(true);
+        QWidget hiddenWindow;
+        auto* hidden = new SlideRendererView(&hiddenWindow);
+        hidden->setGeometry(0, 0, 300, 170);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SlideRendererView::clearFrameCache();
+
+        SlideRendererView::prepareInShownViews({slide});
+        const qint64 start = SlideRendererView::frameCacheUse().composed;
+        QTRY_COMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        large->setSlide(slide);
+        guided->setSlide(slide);
+        QCoreApplication::processEvents();
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        const QImage largeShown = large->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage guidedShown = guided->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(SlideRendererView::frameCacheUse().composed, start + 2);
+        SlideRendererView::clearFrameCache();
+        QCOMPARE(largeShown, SlideRendererView::render(slide, QSize(640, 360)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(guidedShown,
+                 SlideRendererView::render(slide, QSize(240, 135), true).convertToFormat(QImage::Format_RGB32));
     }
 
     // A slide composed ahead of time shows exactly what a plain first paint shows.

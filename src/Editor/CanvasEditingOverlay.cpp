@@ -69,6 +69,11 @@ void CanvasEditingOverlay::setContent(const std::optional<Slide>& slide, const Q
         m_editingElementID.reset();
 
     const bool sameSlide = m_slide && slideID && m_slide->id == *slideID;
+    // What the outline is drawn from, to repaint (and so redraw the canvas beneath) only on its change.
+    const bool hadSlide = m_slide.has_value();
+    const QList<SlideElement> oldLayers = m_hitLayers;
+    const QRectF oldRect = m_slideRect;
+    const double oldScale = m_scale;
     m_slide = slide;
     m_slideRect = slideRect;
     m_scale = std::isfinite(scale) && scale > 0 ? scale : 0;
@@ -92,7 +97,9 @@ void CanvasEditingOverlay::setContent(const std::optional<Slide>& slide, const Q
             endGesture();
     }
     updateEditor();
-    update();
+    if (hadSlide != m_slide.has_value() || oldLayers != m_hitLayers || oldRect != m_slideRect || oldScale != m_scale
+        || m_paintedSelection != m_store.selectedElementID() || m_paintedEditing != m_editingElementID)
+        update();
 }
 
 QRectF CanvasEditingOverlay::hitAreaRect(const SlideElement& element) const
@@ -339,6 +346,8 @@ void CanvasEditingOverlay::writeEditedText(const QString& text)
 
 void CanvasEditingOverlay::paintEvent(QPaintEvent*)
 {
+    m_paintedSelection = m_store.selectedElementID();
+    m_paintedEditing = m_editingElementID;
     if (!m_slide || m_scale <= 0)
         return;
     const VorlaTheme& theme = VorlaTheme::current(this);

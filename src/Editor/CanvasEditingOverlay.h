@@ -83,6 +83,9 @@ private:
     bool m_showVerticalCenterGuide = false;
     bool m_showHorizontalCenterGuide = false;
     std::optional<QString> m_editingElementID;
+    // What the last paint showed, against which a change of content is judged.
+    std::optional<QString> m_paintedSelection;
+    std::optional<QString> m_paintedEditing;
 
     // The pointer gesture in progress: the pressed layer, where it was pressed and what it does.
     Gesture m_gesture = Gesture::none;

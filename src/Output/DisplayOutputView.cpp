@@ -60,16 +60,15 @@ DisplayOutputView::DisplayOutputView(WorkspaceStore& store, QWidget* parent) : Q
 
 void DisplayOutputView::prepareUpcomingSlides()
 {
+    // A frame still in the cache costs only its look-up; one pushed out since is composed again.
+    // The Stage, the canvas and the transport bar show the slide that goes live as well: their
+    // frames of it are composed too, after the Display's.
     QList<Slide> upcoming;
     for (const std::optional<Slide>& slide : {m_store.queuedSlide(), m_store.nextSlide()}) {
         if (slide && slide != m_renderer->slide() && !upcoming.contains(*slide))
             upcoming.append(*slide);
     }
-    for (const Slide& slide : std::as_const(upcoming)) {
-        if (!m_prepared.contains(slide))
-            m_renderer->prepare(slide);
-    }
-    m_prepared = upcoming;
+    SlideRendererView::prepareInShownViews(upcoming);
 }
 
 void DisplayOutputView::paintEvent(QPaintEvent*)
@@ -82,8 +81,6 @@ void DisplayOutputView::resizeEvent(QResizeEvent*)
 {
     m_renderer->setGeometry(rect());
     m_holdingScreen->setGeometry(rect());
-    // Frames composed for the old size are of no use at the new one.
-    m_prepared.clear();
     m_prepareTimer->start();
 }
 

@@ -42,9 +42,9 @@ private:
 
     WorkspaceStore& m_store;
     // The room must not wait for a slide to be composed: the queued and the next slide are composed
-    // at the Display's size shortly after they change, and going live then copies a finished frame.
+    // at the Display's size (and at the size of every other shown renderer) shortly after they change,
+    // and going live then copies a finished frame.
     QTimer* m_prepareTimer = nullptr;
-    QList<Slide> m_prepared;
     SlideRendererView* m_renderer = nullptr;
     HoldingScreenView* m_holdingScreen = nullptr;
 };

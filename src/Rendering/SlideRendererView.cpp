@@ -6,8 +6,11 @@
 #include "Rendering/ElementRenderViews.h"
 #include "Rendering/SlideBackgroundRenderView.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +126,47 @@ bool onPixelGrid(const QRectF& deviceBox, const QRect& aligned)
            && std::abs(deviceBox.height() - aligned.height()) < tolerance;
 }
 
-// Everything a composed frame is drawn from.
+// Whether an element draws the same in two compositions: a slide's name, lock and ids draw nothing,
+// save that the selection outline follows whether the element is the selected one.
+bool elementDrawsAlike(const SlideElement& a, bool aSelected, const SlideElement& b, bool bSelected)
+{
+    if (!a.visible && !b.visible)
+        return true;
+    return a.visible == b.visible && aSelected == bSelected && a.kind == b.kind && a.frame == b.frame
+           && a.rotation == b.rotation && a.opacity == b.opacity && a.zIndex == b.zIndex && a.text == b.text
+           && a.image == b.image && a.shape == b.shape && a.lowerThird == b.lowerThird;
+}
+
+bool isSelected(const SlideElement& element, const std::optional<QString>& selectedElementID)
+{
+    return selectedElementID && *selectedElementID == element.id;
+}
+
+// Whether two slides compose to the same pixels: the renderer reads the design alone, not the
+// title, body, footer or media of the slide, nor the design's theme. Shared lists compare in O(1).
+bool drawsAlike(const std::optional<Slide>& a, const std::optional<QString>& aSelected, const std::optional<Slide>& b,
+                const std::optional<QString>& bSelected, bool showSafeArea)
+{
+    if (!a || !b)
+        return !a && !b;
+    const SlideDesign& x = a->design;
+    const SlideDesign& y = b->design;
+    if (x.canvasSize != y.canvasSize || (showSafeArea && x.safeAreaEnabled != y.safeAreaEnabled)
+        || x.background != y.background || x.elements.size() != y.elements.size())
+        return false;
+    if (x.elements.constData() == y.elements.constData() && aSelected == bSelected)
+        return true;
+    for (qsizetype i = 0; i < x.elements.size(); ++i) {
+        const SlideElement& p = x.elements.at(i);
+        const SlideElement& q = y.elements.at(i);
+        if (!elementDrawsAlike(p, isSelected(p, aSelected), q, isSelected(q, bSelected)))
+            return false;
+    }
+    return true;
+}
+
+// What a composed frame is drawn from: the device size and scale, the guide flag and the drawn
+// part of the slide (held as the slide, compared by what it draws).
 struct FrameKey
 {
     QSize size;
@@ -133,14 +176,24 @@ struct FrameKey
     std::optional<QString> selectedElementID;
     std::optional<Slide> slide;
 
-    bool operator==(const FrameKey&) const = default;
+    bool operator==(const FrameKey& other) const
+    {
+        return size == other.size && scaleX == other.scaleX && scaleY == other.scaleY
+               && showSafeArea == other.showSafeArea
+               && drawsAlike(slide, selectedElementID, other.slide, other.selectedElementID, showSafeArea);
+    }
 };
 
-// Recent frames, most recent first: the Display, the Stage previews, the canvas and the thumbnails
-// each repaint unchanged slides on every store change. Bounded by count and memory.
+// Recent frames, most recent first, shared by every renderer: the Display, the Stage previews, the
+// canvas and the thumbnails each repaint on every store change, and a show step needs the frames of
+// all of them (and those composed ahead for the queued and next slides). Bounded by memory, so that
+// thumbnails do not push out the Display's frames, and by a count that keeps the search short.
 class FrameCache
 {
 public:
+    static constexpr qsizetype maximumBytes = 160 * 1024 * 1024;
+    static constexpr qsizetype maximumCount = 48;
+
     std::optional<QImage> find(const FrameKey& key)
     {
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -154,33 +207,48 @@ public:
 
     void insert(const FrameKey& key, const QImage& frame)
     {
+        ++m_composed;
         if (frame.sizeInBytes() > maximumBytes)
             return;
         m_entries.prepend({key, frame});
-        qsizetype bytes = 0;
+        m_bytes = 0;
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            bytes += m_entries[i].second.sizeInBytes();
-            if (bytes > maximumBytes || i >= maximumCount) {
+            const qsizetype bytes = m_entries[i].second.sizeInBytes();
+            if (m_bytes + bytes > maximumBytes || i >= maximumCount) {
                 m_entries.resize(i);
                 break;
             }
+            m_bytes += bytes;
         }
     }
 
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes = 0;
+    }
+
+    SlideRendererView::FrameCacheUse use() const { return {m_entries.size(), m_bytes, m_composed}; }
+
 private:
-    static constexpr qsizetype maximumBytes = 128 * 1024 * 1024;
-    static constexpr qsizetype maximumCount = 8;
     QList<std::pair<FrameKey, QImage>> m_entries;
+    qsizetype m_bytes = 0;
+    qint64 m_composed = 0;
 };
+
+FrameCache& frameCache()
+{
+    static FrameCache cache;
+    return cache;
+}
 
 QImage composedFrame(const std::optional<Slide>& slide, const QSize& size, double scaleX, double scaleY,
                      bool showSafeArea, const std::optional<QString>& selectedElementID)
 {
-    static FrameCache cache;
+    FrameCache& cache = frameCache();
     const bool cacheable = isCacheable(slide);
-    FrameKey key{size, scaleX, scaleY, showSafeArea, selectedElementID, std::nullopt};
+    FrameKey key{size, scaleX, scaleY, showSafeArea, selectedElementID, slide};
     if (cacheable) {
-        key.slide = slide;
         if (std::optional<QImage> kept = cache.find(key))
             return *kept;
     }
@@ -197,6 +265,57 @@ QImage composedFrame(const std::optional<Slide>& slide, const QSize& size, doubl
     return frame;
 }
 
+QList<SlideRendererView*>& rendererViews()
+{
+    static QList<SlideRendererView*> views;
+    return views;
+}
+
+// Frames to compose ahead, one per turn of the event loop, so that a key pressed meanwhile waits
+// for one frame at most.
+class FramePreparer : public QObject
+{
+public:
+    struct Job
+    {
+        QPointer<const SlideRendererView> view;
+        Slide slide;
+    };
+
+    explicit FramePreparer(QObject* parent) : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &FramePreparer::composeNext);
+    }
+
+    void schedule(QList<Job> jobs)
+    {
+        m_jobs = std::move(jobs);
+        if (m_jobs.isEmpty())
+            m_timer.stop();
+        else
+            m_timer.start();
+    }
+
+private:
+    void composeNext()
+    {
+        while (!m_jobs.isEmpty()) {
+            const Job job = m_jobs.takeFirst();
+            if (job.view && job.view->window()->isVisible()) {
+                job.view->prepare(job.slide);
+                break;
+            }
+        }
+        if (!m_jobs.isEmpty())
+            m_timer.start();
+    }
+
+    QTimer m_timer;
+    QList<Job> m_jobs;
+};
+
 } // namespace
 
 SlideRendererView::SlideRendererView(QWidget* parent)
@@ -204,14 +323,50 @@ SlideRendererView::SlideRendererView(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    rendererViews().append(this);
+}
+
+SlideRendererView::~SlideRendererView()
+{
+    rendererViews().removeOne(this);
+}
+
+void SlideRendererView::prepareInShownViews(const QList<Slide>& slides)
+{
+    // Owned by the application, so that it goes before the event loop does.
+    static QPointer<FramePreparer> preparer;
+    if (!preparer) {
+        if (!QCoreApplication::instance())
+            return;
+        preparer = new FramePreparer(QCoreApplication::instance());
+    }
+    QList<SlideRendererView*> views;
+    for (SlideRendererView* view : std::as_const(rendererViews())) {
+        if (view->width() > 0 && view->height() > 0 && view->window()->isVisible())
+            views.append(view);
+    }
+    std::stable_sort(views.begin(), views.end(), [](const SlideRendererView* a, const SlideRendererView* b) {
+        return qint64(a->width()) * a->height() > qint64(b->width()) * b->height();
+    });
+    QList<FramePreparer::Job> jobs;
+    for (const SlideRendererView* view : std::as_const(views)) {
+        for (const Slide& slide : slides)
+            jobs.append({view, slide});
+    }
+    preparer->schedule(std::move(jobs));
 }
 
 void SlideRendererView::setSlide(const std::optional<Slide>& slide)
 {
     if (m_slide == slide)
         return;
+    // A change of what the slide does not draw (its title, notes or section) repaints nothing; a
+    // slide reading a file is drawn again on every change, as the file may have changed.
+    const bool redraw = !isCacheable(slide) || !isCacheable(m_slide)
+                        || !drawsAlike(m_slide, m_selectedElementID, slide, m_selectedElementID, m_showSafeArea);
     m_slide = slide;
-    update();
+    if (redraw)
+        update();
 }
 
 void SlideRendererView::setShowSafeArea(bool show)
@@ -226,8 +381,10 @@ void SlideRendererView::setSelectedElementID(const std::optional<QString>& id)
 {
     if (m_selectedElementID == id)
         return;
+    const bool redraw = !drawsAlike(m_slide, m_selectedElementID, m_slide, id, m_showSafeArea);
     m_selectedElementID = id;
-    update();
+    if (redraw)
+        update();
 }
 
 QRectF SlideRendererView::fittedRect(const QSizeF& container, double aspectRatio)
@@ -280,14 +437,25 @@ QImage SlideRendererView::render(const std::optional<Slide>& slide, const QSize&
 
 void SlideRendererView::prepare(const std::optional<Slide>& slide) const
 {
-    if (width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0 || !isCacheable(slide))
         return;
-    // Painting as the widget would, into a scratch image, leaves the frame in the frame cache.
+    // The frame a paint of the widget would look up (its box at the device scale, on the pixel grid),
+    // left in the frame cache; a frame already there costs only the look-up.
     const qreal ratio = devicePixelRatioF();
-    QImage scratch((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    QPainter painter(&scratch);
-    paint(painter, QRectF(rect()), slide, m_showSafeArea, m_selectedElementID);
+    const QRectF deviceBox = QTransform::fromScale(ratio, ratio).mapRect(QRectF(rect()));
+    const QRect aligned = deviceBox.toAlignedRect();
+    if (!aligned.isEmpty() && onPixelGrid(deviceBox, aligned))
+        composedFrame(slide, aligned.size(), ratio, ratio, m_showSafeArea, m_selectedElementID);
+}
+
+SlideRendererView::FrameCacheUse SlideRendererView::frameCacheUse()
+{
+    return frameCache().use();
+}
+
+void SlideRendererView::clearFrameCache()
+{
+    frameCache().clear();
 }
 
 void SlideRendererView::paintEvent(QPaintEvent*)

@@ -16,6 +16,7 @@ class SlideRendererView : public QWidget
 
 public:
     explicit SlideRendererView(QWidget* parent = nullptr);
+    ~SlideRendererView() override;
 
     // Each setter repaints only when the value differs.
     void setSlide(const std::optional<Slide>& slide);
@@ -25,6 +26,10 @@ public:
     // Composes a slide at this view's size ahead of showing it, so that showing it later is a copy
     // of the finished frame.
     void prepare(const std::optional<Slide>& slide) const;
+    // Composes the slides ahead in every renderer of a shown window, at its size and settings, one
+    // frame per turn of the event loop (the largest renderers first), so that whichever renderer
+    // shows one of them next copies a finished frame. Replaces what an earlier call left to do.
+    static void prepareInShownViews(const QList<Slide>& slides);
 
     // The fit rule: the canvas ratio centred in the container, width-limited on a tie.
     static QRectF fittedRect(const QSizeF& container, double aspectRatio);
@@ -35,6 +40,17 @@ public:
     // The renderer's output as an image of the given size (tests, benchmarks).
     static QImage render(const std::optional<Slide>& slide, const QSize& size, bool showSafeArea = false,
                          const std::optional<QString>& selectedElementID = std::nullopt);
+
+    // The shared cache of composed frames: what it holds, and how many frames were composed for it
+    // since the start (tests, benchmarks).
+    struct FrameCacheUse
+    {
+        qsizetype frames = 0;
+        qsizetype bytes = 0;
+        qint64 composed = 0;
+    };
+    static FrameCacheUse frameCacheUse();
+    static void clearFrameCache();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
