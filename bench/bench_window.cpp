@@ -259,6 +259,15 @@ void benchmarkShow(int slides, int samples, const QString& folder)
         measure(samples, paints, console.display, fromStartAtEnd,
                 [&window](int) { QTest::keyClick(focusOr(&window), Qt::Key_Right); }),
         frameMs, "frame", "<= 12 ms");
+    // An operator steps after a verse, not within milliseconds: the Display has had its idle moment.
+    row(slides, "Right Arrow, 0.4 s after the last step",
+        measure(samples, paints, console.display,
+                [&fromStartAtEnd](int sample) {
+                    fromStartAtEnd(sample);
+                    QTest::qWait(400);
+                },
+                [&window](int) { QTest::keyClick(focusOr(&window), Qt::Key_Right); }),
+        frameMs, "frame", "<= 12 ms");
     row(slides, "  the same step by store.nextLive()",
         measure(samples, paints, console.display, fromStartAtEnd, [&store](int) { store.nextLive(); }), frameMs,
         "frame", "");

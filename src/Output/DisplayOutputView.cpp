@@ -62,9 +62,11 @@ void DisplayOutputView::prepareUpcomingSlides()
 {
     // A frame still in the cache costs only its look-up; one pushed out since is composed again.
     // The Stage, the canvas and the transport bar show the slide that goes live as well: their
-    // frames of it are composed too, after the Display's.
+    // frames of it are composed too, after the Display's. A step forward puts the slide after next
+    // into the Stage's next preview, so it is composed last.
     QList<Slide> upcoming;
-    for (const std::optional<Slide>& slide : {m_store.queuedSlide(), m_store.nextSlide()}) {
+    for (const std::optional<Slide>& slide :
+         {m_store.queuedSlide(), m_store.nextSlide(), m_store.neighborSlide(m_store.liveSlideID(), 2)}) {
         if (slide && slide != m_renderer->slide() && !upcoming.contains(*slide))
             upcoming.append(*slide);
     }
@@ -92,5 +94,8 @@ void DisplayOutputView::refresh()
         m_renderer->setSlide(m_store.liveSlide());
     m_renderer->setVisible(mode == OutputMode::live);
     m_holdingScreen->setVisible(mode == OutputMode::logo);
+    // Frames composed ahead for the slides that were upcoming before this change would only hold up
+    // the paints it asks for; composing starts again once the changes pause.
+    SlideRendererView::prepareInShownViews({});
     m_prepareTimer->start();
 }

@@ -58,6 +58,8 @@ public:
     std::optional<Slide> queuedSlide() const;
     std::optional<Slide> liveSlide() const;
     std::optional<Slide> nextSlide() const;
+    // The slide offset places from the one with this id in show order; none past either end.
+    std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
     std::optional<SlideElement> selectedElement() const;
     bool canUndo() const { return m_undoStore.canUndo(); }
     bool canRedo() const { return m_undoStore.canRedo(); }
@@ -129,7 +131,6 @@ private:
     // The first slide with the id in array order, as the editing operations look it up.
     std::optional<SlideArrayPosition> slidePosition(const QString& id) const;
     std::optional<QString> firstSlideID() const;
-    std::optional<Slide> neighborSlide(const std::optional<QString>& id, qint64 offset) const;
     void stepLive(qint64 offset);
     void stepQueue(qint64 offset);
     void selectFirstSlide();
