@@ -287,7 +287,9 @@ void RundownView::placeCardsOnce()
 {
     const int width = m_scrollArea->viewport()->width();
     const int cardWidth = std::max(0, width - 20);
-    measureLines(cardWidth);
+    // Only the estimates of unbuilt cards need the measured lines; an empty show (a new window) has none.
+    if (!m_entries.isEmpty())
+        measureLines(cardWidth);
     const VorlaTheme& theme = VorlaTheme::current(this);
     const int viewTop = m_scrollArea->verticalScrollBar()->value();
     const int viewHeight = m_scrollArea->viewport()->height();
