@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -296,12 +298,28 @@ void benchmarkShow(int slides, int samples, const QString& folder)
         std::printf("%6d  no slide title field in the inspector\n", slides);
     }
 
-    // The title field of the second section, found by what it shows.
+    // The title field of the second section, found by what it shows. The rundown builds only the cards
+    // in view, so the list is scrolled from the top a page at a time until the card is there, as the
+    // operator scrolls to it.
     QLineEdit* sectionField = nullptr;
     const QString sectionTitle = store.project().serviceItems.at(1).title;
-    for (QLineEdit* field : window.findChild<RundownView*>()->findChildren<QLineEdit*>()) {
-        if (field->isVisible() && field->text() == sectionTitle)
-            sectionField = field;
+    auto* rundown = window.findChild<RundownView*>();
+    auto* rundownList = rundown->findChild<QScrollArea*>(u"rundownList"_s);
+    QScrollBar* rundownBar = rundownList ? rundownList->verticalScrollBar() : nullptr;
+    if (rundownBar) {
+        rundownBar->setValue(rundownBar->minimum());
+        settle();
+    }
+    for (;;) {
+        for (QLineEdit* field : rundown->findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->text() == sectionTitle
+                && field->visibleRegion().contains(field->rect().center()))
+                sectionField = field;
+        }
+        if (sectionField || !rundownBar || rundownBar->value() >= rundownBar->maximum())
+            break;
+        rundownBar->setValue(rundownBar->value() + rundownBar->pageStep());
+        settle();
     }
     if (sectionField) {
         click(sectionField);

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -196,6 +197,8 @@ private slots:
     void untintedTransportButtonsTakeTheDesktopColour_data();
     void untintedTransportButtonsTakeTheDesktopColour();
     void symbolsDrawDistinctIcons();
+    void tintedSymbolsDrawTheirThemeIconInOneColour_data();
+    void tintedSymbolsDrawTheirThemeIconInOneColour();
     void transportPreviewsShowQueuedAndLive();
     void spaceGoesLiveOnceFromAFocusedButton();
 
@@ -380,6 +383,78 @@ void Tst_console::symbolsDrawDistinctIcons()
     for (const QString& symbol : {u"tv"_s, u"rectangle.inset.filled.and.person.filled"_s,
                                   u"play.rectangle.on.rectangle"_s, u"folder.badge.minus"_s, u"trash"_s})
         QVERIFY2(!symbolIconName(symbol).isEmpty(), qPrintable(symbol));
+}
+
+void Tst_console::tintedSymbolsDrawTheirThemeIconInOneColour_data()
+{
+    QTest::addColumn<int>("symbolSize");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("largeFirst");
+    // Requests the 1x pixmap answers, the 2x one answers, and sizes in between, on both densities;
+    // and the same after a request that needed the 2x pixmap, so both orders of drawing are covered.
+    QTest::newRow("symbol size, 1x") << 16 << 16 << 1.0 << false;
+    QTest::newRow("smaller, 1x") << 16 << 12 << 1.0 << false;
+    QTest::newRow("between, 1x") << 16 << 24 << 1.0 << false;
+    QTest::newRow("double, 1x") << 16 << 32 << 1.0 << false;
+    QTest::newRow("larger, 1x") << 16 << 40 << 1.0 << false;
+    QTest::newRow("symbol size, 2x") << 16 << 16 << 2.0 << false;
+    QTest::newRow("smaller, 2x") << 16 << 8 << 2.0 << false;
+    QTest::newRow("transport symbol, 1x") << 14 << 14 << 1.0 << false;
+    QTest::newRow("transport symbol, 2x") << 14 << 14 << 2.0 << false;
+    QTest::newRow("symbol size, 1x, after 2x") << 16 << 16 << 1.0 << true;
+    QTest::newRow("smaller, 2x, after 2x") << 16 << 8 << 2.0 << true;
+}
+
+// A tinted symbol shows its theme icon's shape in the one colour, at 1x and 2x of its size, whatever
+// size and screen density it is asked for, and in whichever order the sizes are asked for.
+void Tst_console::tintedSymbolsDrawTheirThemeIconInOneColour()
+{
+    QFETCH(int, symbolSize);
+    QFETCH(int, requested);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, largeFirst);
+    const QString symbol = u"play.fill"_s;
+    // A colour of its own per row, so that no row meets an icon an earlier row has drawn.
+    static int row = 0;
+    const QColor color = QColor::fromRgb(0x20, 0x40, 0x10 + ++row);
+    const QIcon source = symbolIcon(symbol);
+    QVERIFY(!source.isNull());
+
+    QIcon expected;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(symbolSize, symbolSize), scale);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        expected.addPixmap(pixmap);
+    }
+    const QIcon tinted = tintedSymbolIcon(symbol, color, symbolSize);
+    QVERIFY(!tinted.isNull());
+    if (largeFirst)
+        QCOMPARE(tinted.pixmap(QSize(symbolSize * 2, symbolSize * 2), 1.0).toImage(),
+                 expected.pixmap(QSize(symbolSize * 2, symbolSize * 2), 1.0).toImage());
+
+    const QSize size(requested, requested);
+    QCOMPARE(tinted.actualSize(size * ratio), expected.actualSize(size * ratio));
+    QCOMPARE(tinted.pixmap(size * ratio, 1.0).toImage(), expected.pixmap(size * ratio, 1.0).toImage());
+    // Asked for at the row's density, it is drawn at the device pixels of the request.
+    QImage scaled = tinted.pixmap(size, ratio).toImage();
+    scaled.setDevicePixelRatio(1.0);
+    QCOMPARE(scaled, expected.pixmap(size * ratio, 1.0).toImage());
+    // Painted as a button paints it, onto a device of the row's density.
+    const auto painted = [&](const QIcon& icon) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(QPoint(), size));
+        painter.end();
+        return image;
+    };
+    QCOMPARE(painted(tinted), painted(expected));
+    QCOMPARE(tinted.availableSizes(), expected.availableSizes());
 }
 
 void Tst_console::transportPreviewsShowQueuedAndLive()

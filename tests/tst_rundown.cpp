@@ -171,6 +171,7 @@ private slots:
     void previewIsCutAfterTwoLines();
 
     void songImportFirstOpeningAndImport();
+    void songImportOpensFromAFreshRundown();
     void songImportKeepsTextsBetweenOpenings();
     void songImportOfBlankLyricsClosesWithoutEdit();
     void songImportDismissal_data();
@@ -524,6 +525,21 @@ void Tst_rundown::songImportFirstOpeningAndImport()
     QCOMPARE(f.store.queuedSlideID(), song.slides.first().id);
     QCOMPARE(f.rundown->cards().size(), 3);
     QCOMPARE(f.card(2)->titleField()->text(), u"Morning Song"_s);
+}
+
+// The paste button alone opens the sheet, with nothing having asked for it before.
+void Tst_rundown::songImportOpensFromAFreshRundown()
+{
+    Fixture f(project(twoSections));
+    click(f.button(u"pasteLyricsButton"_s));
+    QVERIFY(f.store.isSongImportPresented());
+    auto* sheet = f.rundown->findChild<SongImportSheet*>();
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(f.rundown->songImportSheet(), sheet);
+    click(sheet->findChild<QPushButton*>(u"cancelButton"_s));
+    QVERIFY(!f.store.isSongImportPresented());
+    QVERIFY(!sheet->isVisible());
 }
 
 void Tst_rundown::songImportKeepsTextsBetweenOpenings()

@@ -64,8 +64,7 @@ RundownView::RundownView(WorkspaceStore& store, QWidget* parent)
 
     layout->addWidget(makeFooter());
 
-    m_sheet = new SongImportSheet(m_store, this);
-
+    // The song-import sheet is built when first asked for or presented: a new window shows none.
     connect(&m_store, &WorkspaceStore::changed, this, &RundownView::refresh);
     refresh();
 }
@@ -176,8 +175,18 @@ QWidget* RundownView::makeFooter()
     return footer;
 }
 
+SongImportSheet* RundownView::songImportSheet()
+{
+    if (!m_sheet)
+        m_sheet = new SongImportSheet(m_store, this);
+    return m_sheet;
+}
+
 void RundownView::refresh()
 {
+    // Once built, the sheet follows the store itself.
+    if (!m_sheet && m_store.isSongImportPresented())
+        songImportSheet();
     const VorlaTheme& theme = VorlaTheme::current(this);
     setForegroundColor(m_title, theme.primaryText);
     if (m_buttonTint != theme.primaryText) {
@@ -278,7 +287,9 @@ void RundownView::placeCardsOnce()
 {
     const int width = m_scrollArea->viewport()->width();
     const int cardWidth = std::max(0, width - 20);
-    measureLines(cardWidth);
+    // Only the estimates of unbuilt cards need the measured lines; an empty show (a new window) has none.
+    if (!m_entries.isEmpty())
+        measureLines(cardWidth);
     const VorlaTheme& theme = VorlaTheme::current(this);
     const int viewTop = m_scrollArea->verticalScrollBar()->value();
     const int viewHeight = m_scrollArea->viewport()->height();

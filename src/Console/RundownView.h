@@ -33,7 +33,8 @@ public:
     // The system symbol of a section type.
     static QString iconName(ServiceItemType type);
 
-    SongImportSheet* songImportSheet() const { return m_sheet; }
+    // Built on the first call.
+    SongImportSheet* songImportSheet();
     // The cards built at the moment (those in and near the view), in the order shown.
     QList<SectionCardView*> cards() const;
 

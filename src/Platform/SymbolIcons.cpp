@@ -1,6 +1,7 @@
 #include "Platform/SymbolIcons.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QColor>
 #include <QHash>
 #include <QIconEngine>
@@ -84,25 +85,24 @@ void ensureIconTheme()
     Q_UNUSED(done);
 }
 
-// The theme icon drawn in one colour at 1x and 2x of `size`.
-QIcon tintedPixmaps(const QIcon& source, const QColor& color, int size)
+// The theme icon at `scale` of `size`, drawn in one colour; null when the theme draws nothing.
+QPixmap tintedPixmap(const QIcon& source, const QColor& color, int size, qreal scale)
 {
-    QIcon tinted;
-    for (const qreal scale : {1.0, 2.0}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size), scale);
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), color);
-        painter.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
+    QPixmap pixmap = source.pixmap(QSize(size, size), scale);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    painter.end();
+    return pixmap;
 }
 
 // Rasterising an SVG theme icon is the dearest part of building a view, and many buttons of a new
 // window are not painted yet (hidden blocks, closed sheets): the tinted pixmaps are drawn when first asked for.
+// The icon holds the symbol at 1x and 2x of its size; a request the 1x pixmap answers alone (a normal
+// density screen, at most the symbol's size) is served without drawing the 2x one, which the icon's own
+// best-size match would pass over anyway.
 class TintedIconEngine : public QIconEngine
 {
 public:
@@ -113,15 +113,19 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        tinted().paint(painter, rect, Qt::AlignCenter, mode, state);
+        // On a denser device the icon's paint prefers the 2x pixmap, whatever the size.
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        const QIcon& icon = ratio > 1.0 ? tinted() : iconFor(rect.size() * ratio);
+        icon.paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return tinted().pixmap(size, 1.0, mode, state);
+        return iconFor(size).pixmap(size, 1.0, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return tinted().actualSize(size, mode, state);
+        return iconFor(size).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
@@ -131,16 +135,47 @@ public:
     QString key() const override { return QStringLiteral("TintedIconEngine"); }
 
 private:
+    // Both pixmaps, in the order the icon was always made with.
     const QIcon& tinted()
     {
-        if (!m_tinted)
-            m_tinted = tintedPixmaps(m_source, m_color, m_size);
+        if (!m_tinted) {
+            QIcon icon;
+            if (const QPixmap& small = smallPixmap(); !small.isNull())
+                icon.addPixmap(small);
+            if (const QPixmap large = tintedPixmap(m_source, m_color, m_size, 2.0); !large.isNull())
+                icon.addPixmap(large);
+            m_tinted = icon;
+        }
         return *m_tinted;
+    }
+    // The icon for a request of `pixels` device pixels: the 1x pixmap alone when it covers the request,
+    // as the best-size match then takes it over the 2x one.
+    const QIcon& iconFor(const QSize& pixels)
+    {
+        if (m_tinted || pixels.width() > m_size || pixels.height() > m_size)
+            return tinted();
+        const QPixmap& small = smallPixmap();
+        if (small.isNull() || pixels.width() > small.width() || pixels.height() > small.height())
+            return tinted();
+        if (!m_small) {
+            QIcon icon;
+            icon.addPixmap(small);
+            m_small = icon;
+        }
+        return *m_small;
+    }
+    const QPixmap& smallPixmap()
+    {
+        if (!m_smallPixmap)
+            m_smallPixmap = tintedPixmap(m_source, m_color, m_size, 1.0);
+        return *m_smallPixmap;
     }
 
     QIcon m_source;
     QColor m_color;
     int m_size;
+    std::optional<QPixmap> m_smallPixmap;
+    std::optional<QIcon> m_small;
     std::optional<QIcon> m_tinted;
 };
 
