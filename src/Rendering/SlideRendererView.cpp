@@ -340,6 +340,10 @@ void SlideRendererView::prepareInShownViews(const QList<Slide>& slides)
             return;
         preparer = new FramePreparer(QCoreApplication::instance());
     }
+    if (slides.isEmpty()) {
+        preparer->schedule({});
+        return;
+    }
     QList<SlideRendererView*> views;
     for (SlideRendererView* view : std::as_const(rendererViews())) {
         if (view->width() > 0 && view->height() > 0 && view->window()->isVisible())
